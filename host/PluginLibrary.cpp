@@ -1,0 +1,66 @@
+#include "host/PluginLibrary.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace host {
+
+#if defined(_WIN32)
+
+bool PluginLibrary::load(const std::string& path) {
+  unload();
+  HMODULE module = LoadLibraryA(path.c_str());
+  if (module == nullptr) {
+    error_ = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  FARPROC entry = GetProcAddress(module, kTalkSymbol);
+  if (entry == nullptr) {
+    error_ = path + " has no entry point " + kTalkSymbol;
+    FreeLibrary(module);
+    return false;
+  }
+  handle_ = module;
+  talk_ = reinterpret_cast<EventFn>(reinterpret_cast<void*>(entry));
+  return true;
+}
+
+void PluginLibrary::unload() {
+  if (handle_ != nullptr) FreeLibrary(static_cast<HMODULE>(handle_));
+  handle_ = nullptr;
+  talk_ = nullptr;
+}
+
+#else
+
+bool PluginLibrary::load(const std::string& path) {
+  unload();
+  // RTLD_NOW: a missing symbol fails the load here rather than in the middle of a game.
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    error_ = std::string("cannot load ") + path + ": " + dlerror();
+    return false;
+  }
+  void* entry = dlsym(library, kTalkSymbol);
+  if (entry == nullptr) {
+    error_ = path + " has no entry point " + kTalkSymbol;
+    dlclose(library);
+    return false;
+  }
+  handle_ = library;
+  talk_ = reinterpret_cast<EventFn>(entry);
+  return true;
+}
+
+void PluginLibrary::unload() {
+  if (handle_ != nullptr) dlclose(handle_);
+  handle_ = nullptr;
+  talk_ = nullptr;
+}
+
+#endif
+
+}  // namespace host

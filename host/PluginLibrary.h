@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "host/HostLayout.h"
+
+namespace host {
+
+// A loaded plug-in library and its entry point, found by the decorated name the real host uses.
+// Loading resolves every symbol at once (so a broken library fails here, not in the middle of a
+// game); unloading runs the library's teardown. One seam for dlopen and LoadLibrary.
+class PluginLibrary {
+ public:
+  PluginLibrary() = default;
+  ~PluginLibrary() { unload(); }
+  PluginLibrary(const PluginLibrary&) = delete;
+  PluginLibrary& operator=(const PluginLibrary&) = delete;
+
+  // False, with `error()` saying why, when the library cannot be loaded or has no entry point.
+  bool load(const std::string& path);
+  void unload();
+  bool loaded() const { return handle_ != nullptr; }
+  const std::string& error() const { return error_; }
+
+  // Calls the plug-in's entry point with one event record of kEventSize bytes.
+  void talk(void* event) const { talk_(event); }
+
+ private:
+  void* handle_ = nullptr;
+  EventFn talk_ = nullptr;
+  std::string error_;
+};
+
+}  // namespace host

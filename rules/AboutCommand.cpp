@@ -1,0 +1,7 @@
+#include "plugin/BotSession.h"
+
+namespace strellix {
+
+void BotSession::handleCommand(const void*, const void*) noexcept {}
+
+}  // namespace strellix

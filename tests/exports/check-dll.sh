@@ -1,0 +1,44 @@
+#!/bin/sh
+# The DLL exports exactly one name, imports from KERNEL32.dll and msvcrt.dll only, and the exported
+# function returns with the expected instruction (ret $0x4 for a 32-bit stdcall function).
+# usage: check-dll.sh OBJDUMP DLL EXPORT-NAME RET-INSTRUCTION
+set -eu
+objdump=$1 dll=$2 want=$3 ret=$4
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+headers=$("$objdump" -p "$dll")
+
+# Export names: the lines of the name pointer table, "[   0] name".
+names=$(printf '%s\n' "$headers" | awk '/\[Ordinal\/Name Pointer\] Table/ {on=1; next}
+  on && /^[ \t]*\[ *[0-9]+\]/ {print $NF; next} on && NF == 0 {on=0}')
+[ "$names" = "$want" ] || fail "export table should hold $want alone; it holds: $names"
+
+imports=$(printf '%s\n' "$headers" | awk '/DLL Name:/ {print $3}' | sort -u | tr '\n' ' ')
+for dll_name in $imports; do
+  case "$dll_name" in
+    KERNEL32.dll|msvcrt.dll) ;;
+    *) fail "imports from $dll_name (only KERNEL32.dll and msvcrt.dll are allowed)" ;;
+  esac
+done
+
+# The exported function: its RVA from the export address table plus the image base.
+rva=$(printf '%s\n' "$headers" | awk '/Export Address Table/ {on=1; next}
+  on && /Export RVA/ {print $(NF-2); exit}')
+base=$(printf '%s\n' "$headers" | awk '$1 == "ImageBase" {print $2; exit}')
+if [ -z "$rva" ] || [ -z "$base" ]; then
+  fail "cannot find the exported function's address"
+else
+  start=$(printf '0x%x' $((0x$base + 0x$rva)))
+  # Disassemble from the entry to the end of its function: objdump stops a block at the next symbol.
+  body=$("$objdump" -d --no-show-raw-insn --start-address="$start" --stop-address=$((start + 4096)) "$dll" |
+    awk 'NR > 1 && /^[0-9a-f]+ <.*>:$/ {n++} n == 1 {print} n > 1 {exit}')
+  rets=$(printf '%s\n' "$body" | grep -E '[[:space:]]ret' | sed -E 's/^.*\t(ret.*)$/\1/' | sed -E 's/ +$//' | sort -u)
+  [ -n "$rets" ] || fail "no ret found in the exported function"
+  [ "$rets" = "$ret" ] || fail "the exported function should return with '$ret'; found: $rets"
+fi
+
+if [ "$failures" -eq 0 ]; then
+  echo "ok: $dll exports $want alone, imports: $imports, returns with '$ret'"
+fi
+exit "$failures"

@@ -1,0 +1,124 @@
+#include "plugin/BotSession.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "plugin/SessionRegistry.h"
+#include "protocol/EventCodes.h"
+
+namespace strellix {
+namespace {
+
+std::vector<std::string> reports;
+
+void STRELLIX_HOSTCALL recordReport(BotEvent& event) {
+  reports.emplace_back(reinterpret_cast<const char*>(event.p0));
+}
+
+BotEvent incoming(InCode code, HostSlot p0 = 0, HostSlot p1 = 0, HostSlot p2 = 0) {
+  BotEvent event{};
+  event.handle = 7;
+  event.code = static_cast<std::uint32_t>(code);
+  event.p0 = p0;
+  event.p1 = p1;
+  event.p2 = p2;
+  return event;
+}
+
+std::vector<std::uint32_t> entries(const BotSession& session) {
+  std::vector<std::uint32_t> players;
+  for (const ListNode* node = session.playerRecords.head(); node; node = node->next) {
+    players.push_back(LinkedList<PlayerEntry>::itemOf(node)->player);
+  }
+  return players;
+}
+
+void addEntries(BotSession& session, std::initializer_list<std::uint32_t> players) {
+  for (std::uint32_t player : players) {
+    ASSERT_TRUE(session.playerRecords.append(new PlayerEntry{player}));
+  }
+}
+
+TEST(BotSession, EnterSettingsAndLeaveKeepTheirValues) {
+  BotSession session(7);
+  int block = 0;
+  session.handleEvent(incoming(InCode::Enter, 0x11, 0x22));
+  session.handleEvent(incoming(InCode::Settings, reinterpret_cast<HostSlot>(&block)));
+  EXPECT_EQ(session.enterParam0, 0x11u);
+  EXPECT_EQ(session.enterParam1, 0x22u);
+  EXPECT_EQ(session.settings, &block);
+
+  addEntries(session, {1, 2});
+  session.handleEvent(incoming(InCode::Leave));
+  EXPECT_EQ(session.enterParam0, 0x11u) << "Leave resets only enterParam1";
+  EXPECT_EQ(session.enterParam1, 0u);
+  EXPECT_EQ(session.settings, &block);
+  EXPECT_TRUE(entries(session).empty());
+  EXPECT_EQ(session.playerRecords.count(), 0u);
+}
+
+TEST(BotSession, PlayerGonePurgesEveryEntryOfThatPlayerInOnePass) {
+  struct Case {
+    const char* name;
+    std::uint64_t gone;  // PlayerGone p0
+    std::vector<std::uint32_t> left;
+  };
+  const Case cases[] = {
+      {"all three entries of player 5", 5, {9, 6}},
+      {"no entry matches", 4, {5, 9, 5, 6, 5}},
+      {"a single entry in the middle", 9, {5, 5, 6, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BotSession session(7);
+    addEntries(session, {5, 9, 5, 6, 5});
+    session.handleEvent(incoming(InCode::PlayerGone, static_cast<HostSlot>(c.gone)));
+    EXPECT_EQ(entries(session), c.left);
+    EXPECT_EQ(session.playerRecords.count(), c.left.size());
+  }
+}
+
+TEST(BotSession, ConnectStoresWhatItCarriesEvenWhenRefused) {
+  reports.clear();
+  BotSession session(7);
+  int list = 0;
+  BotEvent connect = incoming(InCode::Connect, 7u << 16, reinterpret_cast<HostSlot>(&recordReport),
+                              reinterpret_cast<HostSlot>(&list));
+  connect.p3 = 3;
+  connect.p4 = 4;
+  connect.p5 = 5;
+  session.handleEvent(connect);
+
+  EXPECT_TRUE(session.stopped);
+  EXPECT_EQ(session.hostCallback, &recordReport);
+  EXPECT_EQ(session.playerList, &list);
+  EXPECT_EQ(session.connectParam3, 3u);
+  EXPECT_EQ(session.connectParam4, 4u);
+  EXPECT_EQ(session.connectParam5, 5u);
+  EXPECT_EQ(reports, std::vector<std::string>{"DLL plugin cannot connect.  This plugin is out of date."});
+
+  // Stopped: nothing is stored any more and nothing is sent.
+  session.handleEvent(incoming(InCode::Enter, 1, 2));
+  session.handleEvent(incoming(InCode::Disconnect));
+  EXPECT_EQ(session.enterParam0, 0u);
+  EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST(SessionRegistry, KeepsOneSessionPerHandleInOrderOfFirstSight) {
+  SessionRegistry registry;
+  BotSession* first = registry.findOrCreate(3);
+  BotSession* second = registry.findOrCreate(0);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(registry.findOrCreate(3), first);
+  EXPECT_EQ(registry.findSession(0), second);
+  EXPECT_EQ(registry.findSession(4), nullptr);
+  EXPECT_EQ(registry.sessions().count(), 2u);
+  EXPECT_EQ(LinkedList<BotSession>::itemOf(registry.sessions().head()), first);
+  EXPECT_EQ(LinkedList<BotSession>::itemOf(registry.sessions().tail()), second);
+}
+
+}  // namespace
+}  // namespace strellix

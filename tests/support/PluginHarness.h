@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "host/HostLayout.h"
+#include "host/HostRecords.h"
+#include "host/PluginLibrary.h"
+
+// A test host: loads the built plug-in as the real host does, sends it events built as bytes at
+// the binding positions, and records every event that the plug-in sends back, copying the text it
+// references while the callback runs (the plug-in frees it right after).
+namespace host {
+
+// One outgoing event as the host saw it during the callback.
+struct SentEvent {
+  int callback = -1;  // which of the harness's callbacks received it
+  std::uint32_t handle = 0;
+  std::uint32_t code = 0;
+  std::uintptr_t slots[kEventSlotCount] = {};
+  std::string text;  // Report p0 or PlayerMessage p3, copied during the call
+};
+
+constexpr std::uint32_t versionWord(std::uint32_t major, std::uint32_t minor) {
+  return major << 16 | minor;
+}
+
+class PluginHarness {
+ public:
+  static constexpr int kCallbackCount = 3;
+  static constexpr int kNoCallback = -1;
+
+  PluginHarness();
+  ~PluginHarness();
+  PluginHarness(const PluginHarness&) = delete;
+  PluginHarness& operator=(const PluginHarness&) = delete;
+
+  bool load();  // the library built beside the tests
+  void unload() { library_.unload(); }
+  const std::string& loadError() const { return library_.error(); }
+
+  // One incoming event with up to six slots, the rest 0.
+  void send(std::uint32_t handle, std::uint32_t code, std::initializer_list<std::uintptr_t> slots = {});
+  // Connect with the given version, one of the harness's callbacks (or none) and a player list.
+  void connect(std::uint32_t handle, std::uint32_t version, int callback = 0,
+               const PlayerList* players = nullptr);
+  void settings(std::uint32_t handle, const ShipSettings& block);
+  void ball(std::uint32_t handle, const BallRecord& record);
+  void command(std::uint32_t handle, const PlayerRecord& player, const CommandRecord& word);
+
+  std::vector<SentEvent> sent;  // every event received, in order
+
+ private:
+  static void record(int callback, void* event);
+  template <int N>
+  static void HOST_CALL callbackN(void* event) {
+    record(N, event);
+  }
+  static EventFn callbackFor(int index);
+
+  PluginLibrary library_;
+};
+
+}  // namespace host
