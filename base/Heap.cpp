@@ -2,6 +2,8 @@
 
 namespace strellix {
 
-bool heapMayAllocate() noexcept { return true; }
+bool heapMayAllocate() noexcept {
+  return true;
+}
 
 }  // namespace strellix

@@ -69,10 +69,14 @@ class LinkedList {
   // equal contents), releasing the node and, unless borrowed, the item. Nothing changes when no
   // node carries it. A null reference removes the first node whose item is null.
   void removeItem(const T* item) noexcept {
-    ListNode* target = find(item);
-    if (target == nullptr) return;
-    unlink(target);
-    release(target);
+    if (ListNode* target = find(item)) removeNode(target);
+  }
+
+  // Unlinks `node`, which must be a node of this list, and releases it and, unless borrowed, its
+  // item. For a walk that removes the node it stands on: read `node->next` first.
+  void removeNode(ListNode* node) noexcept {
+    unlink(node);
+    release(node);
     --count_;
   }
 

@@ -24,21 +24,29 @@ inline constexpr std::size_t kRef = sizeof(void*);
 inline constexpr std::size_t kEventHandleAt = 0;  // u32
 inline constexpr std::size_t kEventCodeAt = 4;    // u32
 inline constexpr std::size_t kEventSlotCount = 6;
-constexpr std::size_t eventSlotAt(std::size_t slot) { return 8 + slot * kRef; }
+constexpr std::size_t eventSlotAt(std::size_t slot) {
+  return 8 + slot * kRef;
+}
 inline constexpr std::size_t kEventSize = 8 + kEventSlotCount * kRef + 8;  // 40 in the 32-bit host
 static_assert(kRef != 4 || kEventSize == 40);
 
 // Incoming codes (host to plug-in) and outgoing codes (plug-in to host).
 enum InCode : std::uint32_t {
-  kConnect = 0, kDisconnect = 1, kEnter = 3, kSettings = 4, kLeave = 5,
-  kPlayerGone = 18, kCommand = 20, kBallUpdate = 32,
+  kConnect = 0,
+  kDisconnect = 1,
+  kEnter = 3,
+  kSettings = 4,
+  kLeave = 5,
+  kPlayerGone = 18,
+  kCommand = 20,
+  kBallUpdate = 32,
 };
 enum OutCode : std::uint32_t { kReport = 0, kPlayerMessage = 1 };
 
 // PlayerRecord. The host's record is larger than what the plug-in reads; 160 bytes is ours.
-inline constexpr std::size_t kPlayerIdentAt = 0;         // u16
-inline constexpr std::size_t kPlayerAccessLevelAt = 4;   // u32
-inline constexpr std::size_t kPlayerShipAt = 157;        // u8
+inline constexpr std::size_t kPlayerIdentAt = 0;        // u16
+inline constexpr std::size_t kPlayerAccessLevelAt = 4;  // u32
+inline constexpr std::size_t kPlayerShipAt = 157;       // u8
 inline constexpr std::size_t kPlayerRecordSize = 160;
 
 // CommandRecord: a reference to the command word at byte 16.

@@ -42,7 +42,9 @@ class PlayerRecord {
   void setAccessLevel(std::uint32_t level) { put32(bytes_.data(), kPlayerAccessLevelAt, level); }
   void setShip(std::uint8_t ship) { put8(bytes_.data(), kPlayerShipAt, ship); }
   std::uint16_t ident() const { return get16(bytes_.data(), kPlayerIdentAt); }
-  std::uint8_t ship() const { return static_cast<const unsigned char*>(bytes_.data())[kPlayerShipAt]; }
+  std::uint8_t ship() const {
+    return static_cast<const unsigned char*>(bytes_.data())[kPlayerShipAt];
+  }
   const void* address() const { return bytes_.data(); }
 
  private:
@@ -122,7 +124,8 @@ inline void PlayerList::append(const void* item) {
 
 inline bool PlayerList::remove(const PlayerRecord* player) {
   for (auto it = nodes_.begin(); it != nodes_.end(); ++it) {
-    if (getWord((*it)->data(), kNodeItemAt) == reinterpret_cast<std::uintptr_t>(player->address())) {
+    if (getWord((*it)->data(), kNodeItemAt) ==
+        reinterpret_cast<std::uintptr_t>(player->address())) {
       nodes_.erase(it);
       relink();
       return true;

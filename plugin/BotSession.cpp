@@ -21,7 +21,9 @@ BotEvent outgoingEvent(OutCode code) noexcept {
   return event;
 }
 
-HostSlot textSlot(const char* text) noexcept { return reinterpret_cast<HostSlot>(text); }
+HostSlot textSlot(const char* text) noexcept {
+  return reinterpret_cast<HostSlot>(text);
+}
 
 }  // namespace
 
@@ -109,8 +111,9 @@ void BotSession::purgePlayer(std::uint32_t player) noexcept {
   ListNode* node = playerRecords.head();
   while (node != nullptr) {
     ListNode* next = node->next;  // taken first: the node may be released below
+    // No entry is carried by two nodes, so the node at hand is the first that holds its entry.
     const PlayerEntry* entry = LinkedList<PlayerEntry>::itemOf(node);
-    if (entry != nullptr && entry->player == player) playerRecords.removeItem(entry);
+    if (entry != nullptr && entry->player == player) playerRecords.removeNode(node);
     node = next;
   }
 }

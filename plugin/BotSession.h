@@ -55,8 +55,8 @@ class BotSession {
   HostSlot connectParam4 = 0;
   HostSlot connectParam5 = 0;
   HostSlot enterParam0 = 0;
-  const void* settings = nullptr;       // Settings p0: the host's ShipSettings block
-  HostSlot enterParam1 = 0;             // set back to 0 by Leave
+  const void* settings = nullptr;  // Settings p0: the host's ShipSettings block
+  HostSlot enterParam1 = 0;        // set back to 0 by Leave
 
  private:
   void connect(const BotEvent& event) noexcept;

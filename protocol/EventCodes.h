@@ -6,14 +6,14 @@ namespace strellix {
 
 // Codes of events from the host to the plug-in. Every other value is ignored.
 enum class InCode : std::uint32_t {
-  Connect = 0,     // p0 version word, p1 callback, p2 player list, p3..p5 opaque
-  Disconnect = 1,  // no slots
-  Enter = 3,       // p0, p1 opaque
-  Settings = 4,    // p0 ShipSettings block
-  Leave = 5,       // no slots
-  PlayerGone = 18, // p0 the player, compared as a 32-bit value
-  Command = 20,    // p0 PlayerRecord, p1 CommandRecord
-  BallUpdate = 32, // p0 BallRecord
+  Connect = 0,      // p0 version word, p1 callback, p2 player list, p3..p5 opaque
+  Disconnect = 1,   // no slots
+  Enter = 3,        // p0, p1 opaque
+  Settings = 4,     // p0 ShipSettings block
+  Leave = 5,        // no slots
+  PlayerGone = 18,  // p0 the player, compared as a 32-bit value
+  Command = 20,     // p0 PlayerRecord, p1 CommandRecord
+  BallUpdate = 32,  // p0 BallRecord
 };
 
 // Codes of events from the plug-in to the host.

@@ -8,9 +8,9 @@
 
 // Read-only views of the host records that events reference. Each view names the byte positions
 // that it reads once, and reads nothing else: the other bytes of a host record are the host's.
-// Integers are little-endian; a reference is 4 bytes in the 32-bit host and pointer-wide in a 64-bit
-// build, at the same starting position. Views never write, never copy a record and keep nothing:
-// each event reads the host's records afresh. A view of a null reference must not be read.
+// Integers are little-endian; a reference is 4 bytes in the 32-bit host and pointer-wide in a
+// 64-bit build, at the same starting position. Views never write, never copy a record and keep
+// nothing: each event reads the host's records afresh. A view of a null reference must not be read.
 
 namespace strellix {
 
@@ -34,9 +34,9 @@ inline const void* loadReference(const void* record, std::size_t at) noexcept {
 // The host's record of one player (Command p0, and the item of each player-list node).
 class PlayerView {
  public:
-  static constexpr std::size_t kIdentAt = 0;         // 16 bits
-  static constexpr std::size_t kAccessLevelAt = 4;   // 32 bits
-  static constexpr std::size_t kShipAt = 157;        // 8 bits: 0 to 7 name a ship
+  static constexpr std::size_t kIdentAt = 0;        // 16 bits
+  static constexpr std::size_t kAccessLevelAt = 4;  // 32 bits
+  static constexpr std::size_t kShipAt = 157;       // 8 bits: 0 to 7 name a ship
   static_assert(kIdentAt + 2 <= kAccessLevelAt && kAccessLevelAt + 4 <= kShipAt);
 
   explicit PlayerView(const void* record) noexcept : record_(record) {}
@@ -71,8 +71,8 @@ class CommandView {
 // The host's record of one ball (BallUpdate p0).
 class BallView {
  public:
-  static constexpr std::size_t kCarrierAt = 12;          // 16 bits: ident of the holder
-  static constexpr std::uint16_t kNobody = 0xFFFF;       // carrier value of a free ball
+  static constexpr std::size_t kCarrierAt = 12;     // 16 bits: ident of the holder
+  static constexpr std::uint16_t kNobody = 0xFFFF;  // carrier value of a free ball
 
   explicit BallView(const void* record) noexcept : record_(record) {}
 

@@ -4,6 +4,8 @@ namespace strellix {
 
 void BotSession::handleBallUpdate(const void*) noexcept {}
 
-std::uint16_t BotSession::firstCarrierShip() const noexcept { return ShipSettingsView::kShipCount; }
+std::uint16_t BotSession::firstCarrierShip() const noexcept {
+  return ShipSettingsView::kShipCount;
+}
 
 }  // namespace strellix

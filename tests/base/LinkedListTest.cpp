@@ -41,11 +41,11 @@ enum class Op { Append, Remove, RemoveForeign, RemoveLookalike, Clear };
 
 struct Case {
   const char* name;
-  int initialItems;              // items 0..n-1 appended first
+  int initialItems;  // items 0..n-1 appended first
   Op op;
-  int target;                    // Remove: index of the item; Append: id of the new item
-  std::vector<int> order;        // head to tail afterwards
-  std::vector<int> released;     // items released by the operation, in order
+  int target;                 // Remove: index of the item; Append: id of the new item
+  std::vector<int> order;     // head to tail afterwards
+  std::vector<int> released;  // items released by the operation, in order
 };
 
 TEST(LinkedList, OperationsKeepLinksCountAndOwnership) {
@@ -77,11 +77,21 @@ TEST(LinkedList, OperationsKeepLinksCountAndOwnership) {
       Tracked foreign(99, &released);
       Tracked lookalike(c.target, &released);
       switch (c.op) {
-        case Op::Append: ASSERT_TRUE(list.append(new Tracked(c.target, &released))); break;
-        case Op::Remove: list.removeItem(items[c.target]); break;
-        case Op::RemoveForeign: list.removeItem(&foreign); break;
-        case Op::RemoveLookalike: list.removeItem(&lookalike); break;
-        case Op::Clear: list.clear(); break;
+        case Op::Append:
+          ASSERT_TRUE(list.append(new Tracked(c.target, &released)));
+          break;
+        case Op::Remove:
+          list.removeItem(items[c.target]);
+          break;
+        case Op::RemoveForeign:
+          list.removeItem(&foreign);
+          break;
+        case Op::RemoveLookalike:
+          list.removeItem(&lookalike);
+          break;
+        case Op::Clear:
+          list.clear();
+          break;
       }
       const std::vector<int> order = checkedOrder(list);
       EXPECT_EQ(order, c.order) << "order is " << describe(order);

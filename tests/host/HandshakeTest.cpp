@@ -75,8 +75,8 @@ TEST_F(PluginTest, LaterConnectReplacesTheCallback) {
   host.connect(4, versionWord(6, 6), 0);
   host.connect(4, versionWord(6, 9), 1);
   host.send(4, kDisconnect);
-  EXPECT_EQ(texts(), (Texts{line(4, 0, kConnected), line(4, 1, kConnected),
-                            line(4, 1, kDisconnected)}));
+  EXPECT_EQ(texts(),
+            (Texts{line(4, 0, kConnected), line(4, 1, kConnected), line(4, 1, kDisconnected)}));
 }
 
 TEST_F(PluginTest, EachBotAnswersThroughItsOwnCallback) {
@@ -97,8 +97,8 @@ TEST_F(PluginTest, DisconnectBeforeConnectIsSilentAndAfterItTheSessionGoesOn) {
   host.connect(5, versionWord(6, 6));
   host.send(5, kDisconnect);
   host.send(5, kDisconnect);
-  EXPECT_EQ(texts(), (Texts{line(5, 0, kConnected), line(5, 0, kDisconnected),
-                            line(5, 0, kDisconnected)}));
+  EXPECT_EQ(texts(),
+            (Texts{line(5, 0, kConnected), line(5, 0, kDisconnected), line(5, 0, kDisconnected)}));
 }
 
 TEST_F(PluginTest, UnknownCodesChangeNothingAndSendNothing) {

@@ -97,7 +97,8 @@ TEST(BotSession, ConnectStoresWhatItCarriesEvenWhenRefused) {
   EXPECT_EQ(session.connectParam3, 3u);
   EXPECT_EQ(session.connectParam4, 4u);
   EXPECT_EQ(session.connectParam5, 5u);
-  EXPECT_EQ(reports, std::vector<std::string>{"DLL plugin cannot connect.  This plugin is out of date."});
+  EXPECT_EQ(reports,
+            std::vector<std::string>{"DLL plugin cannot connect.  This plugin is out of date."});
 
   // Stopped: nothing is stored any more and nothing is sent.
   session.handleEvent(incoming(InCode::Enter, 1, 2));

@@ -18,7 +18,9 @@ PluginHarness::~PluginHarness() {
   active = nullptr;
 }
 
-bool PluginHarness::load() { return library_.load(STRELLIX_PLUGIN_PATH); }
+bool PluginHarness::load() {
+  return library_.load(STRELLIX_PLUGIN_PATH);
+}
 
 void PluginHarness::send(std::uint32_t handle, std::uint32_t code,
                          std::initializer_list<std::uintptr_t> slots) {
@@ -48,8 +50,9 @@ void PluginHarness::ball(std::uint32_t handle, const BallRecord& record) {
 
 void PluginHarness::command(std::uint32_t handle, const PlayerRecord& player,
                             const CommandRecord& word) {
-  send(handle, kCommand, {reinterpret_cast<std::uintptr_t>(player.address()),
-                          reinterpret_cast<std::uintptr_t>(word.address())});
+  send(handle, kCommand,
+       {reinterpret_cast<std::uintptr_t>(player.address()),
+        reinterpret_cast<std::uintptr_t>(word.address())});
 }
 
 void PluginHarness::record(int callback, void* event) {

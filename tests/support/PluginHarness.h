@@ -42,7 +42,8 @@ class PluginHarness {
   const std::string& loadError() const { return library_.error(); }
 
   // One incoming event with up to six slots, the rest 0.
-  void send(std::uint32_t handle, std::uint32_t code, std::initializer_list<std::uintptr_t> slots = {});
+  void send(std::uint32_t handle, std::uint32_t code,
+            std::initializer_list<std::uintptr_t> slots = {});
   // Connect with the given version, one of the harness's callbacks (or none) and a player list.
   void connect(std::uint32_t handle, std::uint32_t version, int callback = 0,
                const PlayerList* players = nullptr);

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs every check of Strellix, in order, on a fresh Debian 12 machine or a developer's:
+# installs what is missing (as root), then builds and tests every configuration. Each step's own
+# output says what it ran; the last line counts the steps.
+set -uo pipefail
+cd "$(dirname "$0")"
+
+tools/ensure-packages.sh cmake ninja-build g++ g++-multilib qemu-user googletest \
+  g++-mingw-w64-i686 binutils-mingw-w64-i686 clang clang-format clang-tidy || exit 1
+
+passed=0
+failed=()
+step() {
+  local name=$1
+  shift
+  echo
+  echo "=== $name"
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    echo "=== $name FAILED"
+    failed+=("$name")
+  fi
+}
+
+library_sources() { git ls-files 'base/*.cpp' 'plugin/*.cpp' 'protocol/*.cpp' 'rules/*.cpp' 'host/*.cpp'; }
+format_check() { clang-format --dry-run --Werror $(git ls-files '*.h' '*.cpp'); }
+tidy_check() {
+  cmake --preset lint >/dev/null && clang-tidy -p build/lint --quiet $(library_sources)
+}
+
+step "clang-format" format_check
+step "clang-tidy" tidy_check
+step "native" cmake --workflow --preset native
+step "i686-linux (under qemu-i386)" cmake --workflow --preset i686-linux
+step "windows-x86" cmake --workflow --preset windows-x86
+
+echo
+if [[ ${#failed[@]} -gt 0 ]]; then
+  echo "failed steps: ${failed[*]}"
+fi
+echo "steps: $passed passed, ${#failed[@]} failed"
+[[ ${#failed[@]} -eq 0 ]]
