@@ -96,7 +96,11 @@ class ShipSettingsView {
 
   explicit ShipSettingsView(const void* block) noexcept : block_(block) {}
 
-  // Zero: a player in this ship may not hold the ball. `ship` must be below kShipCount.
+  // True for the ship values 0 to 7 that name one of the block's records. Any other value has no
+  // record: reading one would run past the block.
+  static constexpr bool holdsShip(unsigned ship) noexcept { return ship < kShipCount; }
+
+  // Zero: a player in this ship may not hold the ball. `ship` must pass holdsShip.
   std::uint16_t ballCarryAllowed(unsigned ship) const noexcept {
     return hostbytes::load<std::uint16_t>(block_, ship * kShipRecordSize + kBallCarryAllowedAt);
   }
