@@ -64,6 +64,17 @@ class CommandView {
     return static_cast<const char*>(hostbytes::loadReference(record_, kCommandWordAt));
   }
 
+  // True when the command word is `text` exactly: byte by byte, case-sensitive, neither a prefix
+  // of the other. A record without a word equals no text.
+  bool wordEquals(const char* text) const noexcept {
+    const char* word = commandWord();
+    if (word == nullptr || text == nullptr) return false;
+    for (;; ++word, ++text) {
+      if (*word != *text) return false;
+      if (*word == '\0') return true;
+    }
+  }
+
  private:
   const void* record_;
 };
