@@ -61,6 +61,7 @@ class BotSession {
  private:
   void connect(const BotEvent& event) noexcept;
   void leave() noexcept;
+  void orderCarryingShip(PlayerView carrier) noexcept;
 };
 
 }  // namespace strellix

@@ -64,6 +64,17 @@ class CommandView {
     return static_cast<const char*>(hostbytes::loadReference(record_, kCommandWordAt));
   }
 
+  // True when the command word is `text` exactly: byte by byte, case-sensitive, neither a prefix
+  // of the other. A record without a word equals no text.
+  bool wordEquals(const char* text) const noexcept {
+    const char* word = commandWord();
+    if (word == nullptr || text == nullptr) return false;
+    for (;; ++word, ++text) {
+      if (*word != *text) return false;
+      if (*word == '\0') return true;
+    }
+  }
+
  private:
   const void* record_;
 };
@@ -96,7 +107,11 @@ class ShipSettingsView {
 
   explicit ShipSettingsView(const void* block) noexcept : block_(block) {}
 
-  // Zero: a player in this ship may not hold the ball. `ship` must be below kShipCount.
+  // True for the ship values 0 to 7 that name one of the block's records. Any other value has no
+  // record: reading one would run past the block.
+  static constexpr bool holdsShip(unsigned ship) noexcept { return ship < kShipCount; }
+
+  // Zero: a player in this ship may not hold the ball. `ship` must pass holdsShip.
   std::uint16_t ballCarryAllowed(unsigned ship) const noexcept {
     return hostbytes::load<std::uint16_t>(block_, ship * kShipRecordSize + kBallCarryAllowedAt);
   }

@@ -40,8 +40,8 @@ void PluginHarness::connect(std::uint32_t handle, std::uint32_t version, int cal
         reinterpret_cast<std::uintptr_t>(players ? players->address() : nullptr)});
 }
 
-void PluginHarness::settings(std::uint32_t handle, const ShipSettings& block) {
-  send(handle, kSettings, {reinterpret_cast<std::uintptr_t>(block.address())});
+void PluginHarness::settings(std::uint32_t handle, const void* block) {
+  send(handle, kSettings, {reinterpret_cast<std::uintptr_t>(block)});
 }
 
 void PluginHarness::ball(std::uint32_t handle, const BallRecord& record) {

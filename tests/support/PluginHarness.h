@@ -47,7 +47,10 @@ class PluginHarness {
   // Connect with the given version, one of the harness's callbacks (or none) and a player list.
   void connect(std::uint32_t handle, std::uint32_t version, int callback = 0,
                const PlayerList* players = nullptr);
-  void settings(std::uint32_t handle, const ShipSettings& block);
+  void settings(std::uint32_t handle, const ShipSettings& block) {
+    settings(handle, block.address());
+  }
+  void settings(std::uint32_t handle, const void* block);  // a block kept anywhere by the host
   void ball(std::uint32_t handle, const BallRecord& record);
   void command(std::uint32_t handle, const PlayerRecord& player, const CommandRecord& word);
 
