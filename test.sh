@@ -6,7 +6,8 @@ set -uo pipefail
 cd "$(dirname "$0")"
 
 tools/ensure-packages.sh cmake ninja-build g++ g++-multilib qemu-user googletest \
-  g++-mingw-w64-i686 binutils-mingw-w64-i686 clang clang-format clang-tidy || exit 1
+  g++-mingw-w64-i686 binutils-mingw-w64-i686 clang clang-format clang-tidy \
+  libclang-rt-14-dev || exit 1
 
 passed=0
 failed=()
@@ -34,6 +35,10 @@ step "clang-tidy" tidy_check
 step "native" cmake --workflow --preset native
 step "i686-linux (under qemu-i386)" cmake --workflow --preset i686-linux
 step "windows-x86" cmake --workflow --preset windows-x86
+
+# ---- Robustness: the whole suite under sanitizers ---------------------------------------------
+step "asan (AddressSanitizer + UndefinedBehaviorSanitizer)" cmake --workflow --preset asan
+# ---- end of robustness steps -------------------------------------------------------------------
 
 echo
 if [[ ${#failed[@]} -gt 0 ]]; then

@@ -16,6 +16,8 @@
 #define HOST_CALL
 #endif
 
+struct BotEvent;
+
 namespace host {
 
 inline constexpr std::size_t kRef = sizeof(void*);
@@ -73,7 +75,10 @@ inline constexpr std::size_t kNodePrevAt = 2 * kRef;
 inline constexpr std::size_t kNodeSize = 3 * kRef;
 
 // The host's callback and the plug-in's entry point: one event by reference, stdcall in 32 bits.
-using EventFn = void(HOST_CALL*)(void* event);
+// The host's name for the event record is part of both functions' type (and of the entry point's
+// decorated name), so it is declared here; host-side code never looks inside it as a struct but
+// reads and writes its bytes at the positions above.
+using EventFn = void(HOST_CALL*)(::BotEvent& event);
 
 // The decorated names under which the host looks the entry point up.
 #if defined(_WIN32) && defined(__i386__)

@@ -23,7 +23,7 @@ class PluginLibrary {
   const std::string& error() const { return error_; }
 
   // Calls the plug-in's entry point with one event record of kEventSize bytes.
-  void talk(void* event) const { talk_(event); }
+  void talk(void* event) const { talk_(*static_cast<::BotEvent*>(event)); }
 
  private:
   void* handle_ = nullptr;

@@ -28,7 +28,7 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
   using namespace charalloc;
   if (++requestCount == refused) return nullptr;
   try {
-    void* address = ::operator new(size);
+    void* address = ::operator new[](size);
     lastGiven = Last{address, size};
     return address;
   } catch (...) {

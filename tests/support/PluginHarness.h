@@ -59,8 +59,8 @@ class PluginHarness {
  private:
   static void record(int callback, void* event);
   template <int N>
-  static void HOST_CALL callbackN(void* event) {
-    record(N, event);
+  static void HOST_CALL callbackN(::BotEvent& event) {
+    record(N, &event);
   }
   static EventFn callbackFor(int index);
 
