@@ -104,6 +104,11 @@ class PlayerList {
   void appendEmptyNode() { append(static_cast<const void*>(nullptr)); }
   // Removes the first node carrying `player`; false when there is none.
   bool remove(const PlayerRecord* player);
+  // Removes every node; the header stays where it is.
+  void clear() {
+    nodes_.clear();
+    relink();
+  }
   const void* address() const { return header_.data(); }
   std::size_t size() const { return nodes_.size(); }
 

@@ -28,6 +28,11 @@ bool PluginLibrary::load(const std::string& path) {
   return true;
 }
 
+void* PluginLibrary::symbol(const char* name) const {
+  if (handle_ == nullptr) return nullptr;
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name));
+}
+
 void PluginLibrary::unload() {
   if (handle_ != nullptr) FreeLibrary(static_cast<HMODULE>(handle_));
   handle_ = nullptr;
@@ -53,6 +58,10 @@ bool PluginLibrary::load(const std::string& path) {
   handle_ = library;
   talk_ = reinterpret_cast<EventFn>(entry);
   return true;
+}
+
+void* PluginLibrary::symbol(const char* name) const {
+  return handle_ == nullptr ? nullptr : dlsym(handle_, name);
 }
 
 void PluginLibrary::unload() {

@@ -22,6 +22,10 @@ class PluginLibrary {
   bool loaded() const { return handle_ != nullptr; }
   const std::string& error() const { return error_; }
 
+  // Another exported symbol of the loaded library, such as a test build's controls; null when the
+  // library exports no such name.
+  void* symbol(const char* name) const;
+
   // Calls the plug-in's entry point with one event record of kEventSize bytes.
   void talk(void* event) const { talk_(*static_cast<::BotEvent*>(event)); }
 
