@@ -36,8 +36,11 @@ step "native" cmake --workflow --preset native
 step "i686-linux (under qemu-i386)" cmake --workflow --preset i686-linux
 step "windows-x86" cmake --workflow --preset windows-x86
 
-# ---- Robustness: the whole suite under sanitizers ---------------------------------------------
+# ---- Robustness: sanitizers, allocation failure, unload cycles, fuzzing -------------------------
+# The asan suite includes the allocation-failure sweep and the 1,000 unload cycles (tests/host/
+# HeapTest.cpp); the fuzz step runs libFuzzer for STRELLIX_FUZZ_SECONDS (60) and fails on a finding.
 step "asan (AddressSanitizer + UndefinedBehaviorSanitizer)" cmake --workflow --preset asan
+step "fuzz (bounded libFuzzer run)" cmake --workflow --preset fuzz
 # ---- end of robustness steps -------------------------------------------------------------------
 
 echo
