@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 
 tools/ensure-packages.sh cmake ninja-build g++ g++-multilib qemu-user googletest \
   g++-mingw-w64-i686 binutils-mingw-w64-i686 clang clang-format clang-tidy \
-  libclang-rt-14-dev || exit 1
+  libclang-rt-14-dev lcov || exit 1
 
 passed=0
 failed=()
@@ -36,11 +36,12 @@ step "native" cmake --workflow --preset native
 step "i686-linux (under qemu-i386)" cmake --workflow --preset i686-linux
 step "windows-x86" cmake --workflow --preset windows-x86
 
-# ---- Robustness: sanitizers, allocation failure, unload cycles, fuzzing -------------------------
+# ---- Robustness: sanitizers, allocation failure, unload cycles, fuzzing, coverage ---------------
 # The asan suite includes the allocation-failure sweep and the 1,000 unload cycles (tests/host/
 # HeapTest.cpp); the fuzz step runs libFuzzer for STRELLIX_FUZZ_SECONDS (60) and fails on a finding.
 step "asan (AddressSanitizer + UndefinedBehaviorSanitizer)" cmake --workflow --preset asan
 step "fuzz (bounded libFuzzer run)" cmake --workflow --preset fuzz
+step "coverage (every line, at least 95 % of branches)" tools/coverage.sh
 # ---- end of robustness steps -------------------------------------------------------------------
 
 echo

@@ -1,31 +1,28 @@
 #include "base/Heap.h"
 
-#if defined(STRELLIX_FAULT_INJECTION)
 #include <cstdint>
-#endif
 
 namespace strellix {
 
-#if !defined(STRELLIX_FAULT_INJECTION)
-
-bool heapMayAllocate() noexcept {
-  return true;
-}
-
-#else
-
-// A test-only build of the library: it counts the allocations that it asks for and refuses the
-// one that a test chose. The counters live in the library, so every fresh load starts at zero.
 namespace {
+
+// A test-only build of the library (STRELLIX_FAULT_INJECTION) counts the allocations that it asks
+// for and refuses the one that a test chose. The counters live in the library, so every fresh
+// load starts at zero. Normal builds allow every allocation and never touch them.
+#if defined(STRELLIX_FAULT_INJECTION)
+constexpr bool kFaultInjection = true;
+#else
+constexpr bool kFaultInjection = false;
+#endif
 std::uint64_t requests = 0;  // allocations asked for since the library was loaded
 std::uint64_t refused = 0;   // the request that gets null; 0 refuses none
+
 }  // namespace
 
 bool heapMayAllocate() noexcept {
+  if constexpr (!kFaultInjection) return true;
   return ++requests != refused;
 }
-
-#endif
 
 }  // namespace strellix
 

@@ -67,19 +67,14 @@ void BotSession::connect(const BotEvent& event) noexcept {
   connectParam4 = event.p4;
   connectParam5 = event.p5;
 
-  switch (judgeHostVersion(static_cast<std::uint32_t>(event.p0))) {
-    case HostVerdict::Accepted:
-      reportText(kConnectedText);
-      break;
-    case HostVerdict::PluginOutOfDate:
-      reportText(kOutOfDateText);
-      stopped = true;
-      break;
-    case HostVerdict::HostTooOld:
-      reportText(kHostTooOldText);
-      stopped = true;
-      break;
+  const HostVerdict verdict = judgeHostVersion(static_cast<std::uint32_t>(event.p0));
+  if (verdict == HostVerdict::Accepted) {
+    reportText(kConnectedText);
+    return;
   }
+  // A refusal is reported once; the session then ignores every event for good.
+  reportText(verdict == HostVerdict::PluginOutOfDate ? kOutOfDateText : kHostTooOldText);
+  stopped = true;
 }
 
 void BotSession::leave() noexcept {

@@ -266,6 +266,33 @@ TEST(TextBuffer, RefusedArrayLeavesTheTextAsItWasAndSaysSo) {
   EXPECT_TRUE(buffer.failed()) << "failed() stays set, so a text built in steps is checked once";
 }
 
+// A change whose text would not fit a 32-bit length (with its NUL) fails before it asks for memory
+// or reads a byte of its source, which here holds far fewer bytes than claimed.
+TEST(TextBuffer, ChangeBeyondA32BitLengthFailsWithoutReadingOrAllocating) {
+  struct Case {
+    const char* name;
+    void (*change)(TextBuffer&);
+  };
+  // clang-format off
+  const Case cases[] = {
+    {"append",  [](TextBuffer& b) { b.append("x", UINT32_MAX - 3); }},
+    {"prepend", [](TextBuffer& b) { b.prepend("x", UINT32_MAX - 3); }},
+    {"append to the longest", [](TextBuffer& b) { b.append("x", UINT32_MAX); }},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextBuffer buffer("abc");
+    const char* before = buffer.text();
+    charalloc::reset();
+    c.change(buffer);
+    EXPECT_EQ(charalloc::requests(), 0u);
+    EXPECT_TRUE(buffer.failed());
+    EXPECT_EQ(buffer.text(), before);
+    EXPECT_EQ(contents(buffer), "abc");
+  }
+}
+
 // Each row refuses the first array that the construction under test asks for.
 TEST(TextBuffer, RefusedConstructionGivesAnEmptyFailedText) {
   struct Case {

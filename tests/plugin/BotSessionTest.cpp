@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "plugin/SessionRegistry.h"
 #include "protocol/EventCodes.h"
+#include "protocol/HostRecords.h"
 
 namespace strellix {
 namespace {
@@ -77,6 +79,43 @@ TEST(BotSession, PlayerGonePurgesEveryEntryOfThatPlayerInOnePass) {
     session.handleEvent(incoming(InCode::PlayerGone, static_cast<HostSlot>(c.gone)));
     EXPECT_EQ(entries(session), c.left);
     EXPECT_EQ(session.playerRecords.count(), c.left.size());
+  }
+}
+
+// A node without an entry is passed over and kept; the entries around it are purged.
+TEST(BotSession, PlayerGoneSkipsNodesWithoutAnEntry) {
+  BotSession session(7);
+  ASSERT_TRUE(session.playerRecords.append(nullptr));
+  addEntries(session, {5, 6});
+  ASSERT_TRUE(session.playerRecords.append(nullptr));
+  session.handleEvent(incoming(InCode::PlayerGone, 5));
+  ASSERT_EQ(session.playerRecords.count(), 3u);
+  const ListNode* head = session.playerRecords.head();
+  EXPECT_EQ(head->item, nullptr);
+  EXPECT_EQ(LinkedList<PlayerEntry>::itemOf(head->next)->player, 6u);
+  EXPECT_EQ(head->next->next->item, nullptr);
+}
+
+// The command word is compared byte by byte; a missing word, or a missing text to compare it
+// with, equals nothing.
+TEST(CommandView, WordEqualsOnlyTheSameText) {
+  struct Case {
+    const char* word;
+    const char* text;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"about", "about", true},  {"about", "abou", false},
+      {"abou", "about", false},  {"", "", true},
+      {nullptr, "about", false}, {"about", nullptr, false},
+      {nullptr, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << (c.word ? c.word : "(none)") << " / " << (c.text ? c.text : "(none)"));
+    alignas(void*) unsigned char record[CommandView::kCommandWordAt + sizeof(void*)] = {};
+    std::memcpy(record + CommandView::kCommandWordAt, &c.word, sizeof c.word);
+    EXPECT_EQ(CommandView(record).wordEquals(c.text), c.equal);
   }
 }
 
