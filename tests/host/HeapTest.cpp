@@ -247,6 +247,7 @@ void warmUp(const std::string& path, const std::vector<Incoming>& events) {
 
 std::vector<std::string> described(const std::vector<Sent>& sent) {
   std::vector<std::string> lines;
+  lines.reserve(sent.size());
   for (const Sent& s : sent) lines.push_back(describe(s));
   return lines;
 }
