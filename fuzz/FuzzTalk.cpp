@@ -33,6 +33,15 @@ class Input {
   T pick(const std::array<T, N>& choices) {
     return choices[byte() % N];
   }
+  // One of the values that matter most, or now and then any value at all.
+  std::uint32_t pickOrAny32(const std::array<std::uint32_t, 8>& choices) {
+    const std::uint8_t choice = byte();
+    return choice < 0xF0 ? choices[choice % 8] : u32();
+  }
+  std::uint16_t pickOrAny16(const std::array<std::uint16_t, 4>& choices) {
+    const std::uint8_t choice = byte();
+    return choice < 0xF0 ? choices[choice % 4] : u16();
+  }
 
  private:
   const std::uint8_t* data_;
@@ -214,7 +223,8 @@ class Driver {
         const std::size_t player = in.byte() % kPlayers;
         const std::uint8_t choice = in.byte() % 8;
         const auto ident = choice == 7 ? in.u16() : std::uint16_t{choice};
-        world_.setPlayer(player, PlayerState{ident, in.pick(kLevels), in.byte()});
+        const std::uint32_t level = in.pickOrAny32(kLevels);
+        world_.setPlayer(player, PlayerState{ident, level, in.byte()});
         break;
       }
       case 9: {
@@ -227,7 +237,7 @@ class Driver {
       case 10: {
         const std::size_t block = in.byte() % kBlocks;
         const std::size_t ship = in.byte() % kShips;
-        world_.setBallCarryAllowed(block, ship, in.pick(kAllowed));
+        world_.setBallCarryAllowed(block, ship, in.pickOrAny16(kAllowed));
         break;
       }
       case 11: {  // a carrier by a player's current ident, nobody, or any value

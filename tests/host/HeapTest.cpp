@@ -186,8 +186,7 @@ void deliver(const PluginLibrary& library, const Incoming& in) {
   library.talk(event);
 }
 
-// ---- One load, one scenario, one unload
-// ----------------------------------------------------------
+// ---- One load, one scenario, one unload ------------------------------------------------------
 
 struct Replay {
   bool loaded = false;
@@ -271,8 +270,9 @@ std::vector<std::string> expectedWithout(const Replay& reference, std::uint64_t 
                                          const std::string& path) {
   const std::size_t event = eventOfRequest(reference, n);
   bool newHandle = true;
-  for (std::size_t i = 0; i < event; ++i)
+  for (std::size_t i = 0; i < event; ++i) {
     newHandle = newHandle && events[i].handle != events[event].handle;
+  }
   if (newHandle && n <= reference.requestsBefore[event] + 2) {
     return described(play(path, events, kRefuseNone, event).sent);
   }
