@@ -87,6 +87,7 @@ struct Syntax {
 constexpr Syntax kSyntax[] = {
     {"bot", StepKind::kBot, "bot HANDLE"},
     {"ships", StepKind::kShips, "ships HANDLE A1 A2 A3 A4 A5 A6 A7 A8"},
+    {"settings", StepKind::kSettings, "settings HANDLE"},
     {"connect", StepKind::kConnect, "connect HANDLE MAJOR.MINOR [nocallback]"},
     {"disconnect", StepKind::kDisconnect, "disconnect HANDLE"},
     {"enter", StepKind::kEnter, "enter HANDLE [P0 P1]"},
@@ -231,6 +232,7 @@ bool Reader::slot(std::size_t i) {
 bool Reader::readArguments() {
   switch (syntax_.kind) {
     case StepKind::kBot:
+    case StepKind::kSettings:
     case StepKind::kDisconnect:
     case StepKind::kLeave:
       return arity(1, 1) && handle();

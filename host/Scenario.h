@@ -15,6 +15,7 @@ enum class StepKind {
   kNothing,  // a blank line or a comment
   kBot,
   kShips,
+  kSettings,
   kConnect,
   kDisconnect,
   kEnter,

@@ -62,6 +62,8 @@ Outcome World::apply(const Step& step) {
       bots_.back()->handle = step.handle;
       bots_.back()->callback = bots_.size() - 1;
       return Outcome{};
+    case StepKind::kShips:
+      return applyShips(step);
     case StepKind::kJoin:
     case StepKind::kPart:
     case StepKind::kMove:
@@ -82,16 +84,9 @@ Outcome World::applyEvent(const Step& step) {
   if (bot == nullptr) return bad("bot " + std::to_string(step.handle) + " is not declared");
   const std::uint32_t handle = bot->handle;
   switch (step.kind) {
-    case StepKind::kShips: {
-      std::string values;
-      for (std::size_t ship = 0; ship < kShipCount; ++ship) {
-        bot->ships.setBallCarryAllowed(ship, step.ballCarryAllowed[ship]);
-        values += (ship == 0 ? "" : ",") + std::to_string(step.ballCarryAllowed[ship]);
-      }
-      send(in(handle, "Settings", {wordField("ballCarryAllowed", values)}), kSettings,
-           {address(bot->ships.address())});
+    case StepKind::kSettings:
+      send(in(handle, "Settings"), kSettings, {address(bot->ships.address())});
       break;
-    }
     case StepKind::kConnect: {
       const std::string version = std::to_string(step.major) + "." + std::to_string(step.minor);
       const EventFn callback = step.withCallback ? callbackFor(bot->callback) : nullptr;
@@ -145,6 +140,21 @@ Outcome World::applyEvent(const Step& step) {
     default:
       return bad("not an event");
   }
+  return Outcome{};
+}
+
+// The host writes the bot's settings block in place; the plug-in sees the values from its next
+// read.
+Outcome World::applyShips(const Step& step) {
+  Bot* bot = findBot(step.handle);
+  if (bot == nullptr) return bad("bot " + std::to_string(step.handle) + " is not declared");
+  std::string values;
+  for (std::size_t ship = 0; ship < kShipCount; ++ship) {
+    bot->ships.setBallCarryAllowed(ship, step.ballCarryAllowed[ship]);
+    values += (ship == 0 ? "" : ",") + std::to_string(step.ballCarryAllowed[ship]);
+  }
+  transcript_.write(
+      done("ships", {numberField("bot", bot->handle), wordField("ballCarryAllowed", values)}));
   return Outcome{};
 }
 

@@ -53,6 +53,7 @@ class World {
   };
 
   Outcome applyEvent(const Step& step);
+  Outcome applyShips(const Step& step);
   Outcome applyPlayerStep(const Step& step);
   Outcome applyLibraryStep(const Step& step);
   Outcome sendRaw(const Step& step);
