@@ -131,8 +131,8 @@ class Reader {
   }
   bool shipNumber(std::size_t i, unsigned& out) {
     std::uint32_t value = 0;
-    if (!number(i, "ship", 8, value)) return false;
-    if (value == 0) return fail("ship 0 is out of range 1 to 8");
+    if (!number(i, "ship", std::numeric_limits<std::uint32_t>::max(), value)) return false;
+    if (value < 1 || value > 8) return fail("ship " + args_[i].text + " is out of range 1 to 8");
     out = value;
     return true;
   }
