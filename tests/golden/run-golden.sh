@@ -5,9 +5,10 @@
 #   EXPECTED.status    the exit status (0 when the file is absent)
 #   EXPECTED.err       standard error, exactly (empty when neither .err nor .err-head exists)
 #   EXPECTED.err-head  the first lines of standard error, for messages that end in system detail
-#   EXPECTED.args      the host's options (default: --plugin @plugin@)
-# In these files @plugin@ stands for PLUGIN and @notalk@ for NOTALK, a library without the entry
-# point. The host runs in the scenario's folder, so its messages name the scenario file alone.
+#   EXPECTED.args      the host's arguments (default: --plugin @plugin@ @scenario@)
+# In these files @plugin@ stands for PLUGIN, @notalk@ for NOTALK (a library without the entry
+# point) and @scenario@ for the scenario's file name. The host runs in the scenario's folder, so
+# its messages name the scenario file alone, and reads the scenario on standard input too.
 # HOST... is the command that starts the host, emulator first where there is one.
 # usage: run-golden.sh SCENARIO EXPECTED PLUGIN NOTALK HOST...
 set -u
@@ -16,14 +17,15 @@ shift 4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-expand() { sed -e "s|@plugin@|$plugin|g" -e "s|@notalk@|$notalk|g" "$1"; }
+name=$(basename "$scenario")
+expand() { sed -e "s|@plugin@|$plugin|g" -e "s|@notalk@|$notalk|g" -e "s|@scenario@|$name|g" "$1"; }
 
-args="--plugin @plugin@"
-if [ -f "$expected.args" ]; then args=$(cat "$expected.args"); fi
-args=$(printf '%s\n' "$args" | sed -e "s|@plugin@|$plugin|g" -e "s|@notalk@|$notalk|g")
+printf '%s\n' "--plugin @plugin@ @scenario@" >"$work/args"
+if [ -f "$expected.args" ]; then cp "$expected.args" "$work/args"; fi
+args=$(expand "$work/args")
 
-# shellcheck disable=SC2086 # the options are words
-(cd "$(dirname "$scenario")" && "$@" $args "$(basename "$scenario")") >"$work/out" 2>"$work/err"
+# shellcheck disable=SC2086 # the arguments are words
+(cd "$(dirname "$scenario")" && "$@" $args <"$name") >"$work/out" 2>"$work/err"
 status=$?
 
 failed=0
