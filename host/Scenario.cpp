@@ -85,6 +85,7 @@ struct Syntax {
 };
 
 constexpr Syntax kSyntax[] = {
+    {"note", StepKind::kNote, "note \"TEXT\""},
     {"bot", StepKind::kBot, "bot HANDLE"},
     {"ships", StepKind::kShips, "ships HANDLE A1 A2 A3 A4 A5 A6 A7 A8"},
     {"settings", StepKind::kSettings, "settings HANDLE"},
@@ -277,6 +278,10 @@ bool Reader::readArguments() {
       if (!arity(2, 2) || !handle()) return false;
       if (!args_[1].quoted && args_[1].text == "free") return true;
       return name(1, step_.player);
+    case StepKind::kNote:
+      if (!arity(1, 1)) return false;
+      step_.text = args_[0].text;
+      return true;
     case StepKind::kCommand:
       if (!arity(3, 3) || !handle() || !name(1, step_.player)) return false;
       step_.text = args_[2].text;

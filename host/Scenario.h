@@ -13,6 +13,7 @@ namespace host {
 
 enum class StepKind {
   kNothing,  // a blank line or a comment
+  kNote,     // a remark for the transcript
   kBot,
   kShips,
   kSettings,
@@ -52,7 +53,7 @@ struct Step {
   std::uint16_t minor = 0;        // kConnect
   bool withCallback = true;       // kConnect
   std::array<std::uint16_t, 8> ballCarryAllowed = {};  // kShips, ship 1 first
-  std::string text;                                    // kCommand: the command word
+  std::string text;                                    // kCommand: the word; kNote
   std::uint32_t code = 0;                              // kEvent
   std::vector<SlotValue> slots;                        // kEvent (0 to 6), kEnter (0 or 2)
 };

@@ -16,6 +16,8 @@ const char* directionMark(Direction direction) {
       return ">";
     case Direction::kOut:
       return "<";
+    case Direction::kNote:
+      return "#";
     case Direction::kHost:
       break;
   }
@@ -28,6 +30,8 @@ const char* directionName(Direction direction) {
       return "in";
     case Direction::kOut:
       return "out";
+    case Direction::kNote:
+      return "note";
     case Direction::kHost:
       break;
   }
@@ -94,6 +98,10 @@ std::string quoteText(std::string_view bytes) {
 }
 
 std::string formatText(const Entry& entry) {
+  if (entry.direction == Direction::kNote) {
+    const std::string quoted = entry.fields.empty() ? "\"\"" : quoteText(entry.fields[0].value);
+    return "# " + quoted.substr(1, quoted.size() - 2);
+  }
   std::string line = directionMark(entry.direction);
   if (entry.bot) line += " " + std::to_string(*entry.bot);
   line += " " + entry.event;
@@ -119,7 +127,7 @@ std::string formatText(const Entry& entry) {
 std::string formatJson(const Entry& entry) {
   std::string line = "{\"dir\":\"" + std::string(directionName(entry.direction)) + "\"";
   if (entry.bot) line += ",\"bot\":" + std::to_string(*entry.bot);
-  line += ",\"event\":" + jsonString(entry.event);
+  if (!entry.event.empty()) line += ",\"event\":" + jsonString(entry.event);
   for (const Field& field : entry.fields) {
     line += "," + jsonString(field.key) + ":";
     if (field.kind == Field::Kind::kNumber) {

@@ -13,7 +13,7 @@
 // byte for byte, quoted, with every byte outside printable ASCII escaped.
 namespace host {
 
-enum class Direction { kIn, kOut, kHost };
+enum class Direction { kIn, kOut, kHost, kNote };
 
 // One named value of an entry. As text a field reads "key value"; a text field shows only its
 // quoted value and a label only its value (the key names it in JSON).
@@ -40,7 +40,8 @@ struct Entry {
 // "text" with \\ \" \n \r \t and \xHH for every other byte below 0x20 or from 0x7F.
 std::string quoteText(std::string_view bytes);
 
-// "> 1 Connect version 6.6 callback yes", "< 1 Report \"...\"", "= move Alice ship 2".
+// "> 1 Connect version 6.6 callback yes", "< 1 Report \"...\"", "= move Alice ship 2"; a note
+// is "# " and its text field, escaped but not quoted.
 std::string formatText(const Entry& entry);
 // {"dir":"in","bot":1,"event":"Connect","version":"6.6","callback":"yes"}. Bytes from 0x80 are
 // written as \u0080 to \u00ff, so the line is plain ASCII whatever the plug-in sent.

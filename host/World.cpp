@@ -53,6 +53,9 @@ Outcome World::apply(const Step& step) {
   switch (step.kind) {
     case StepKind::kNothing:
       return Outcome{};
+    case StepKind::kNote:
+      transcript_.write(Entry{Direction::kNote, std::nullopt, "", {textField("text", step.text)}});
+      return Outcome{};
     case StepKind::kBot:
       if (findBot(step.handle) != nullptr) {
         return bad("bot " + std::to_string(step.handle) + " is already declared");

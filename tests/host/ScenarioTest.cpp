@@ -23,6 +23,8 @@ std::string describe(const Step& step) {
   switch (step.kind) {
     case StepKind::kNothing:
       return "nothing";
+    case StepKind::kNote:
+      return "note [" + step.text + "]";
     case StepKind::kBot:
       return "bot " + handle;
     case StepKind::kShips:
@@ -80,6 +82,8 @@ TEST(ParseLine, ReadsEveryStep) {
       {" \t\r", "nothing"},
       {"# bot 1", "nothing"},
       {"   # a comment", "nothing"},
+      {"note \"Ann takes the ball\\n\"", "note [Ann takes the ball\n]"},
+      {"note x", "note [x]"},
       {"bot 7", "bot 7"},
       {"  bot\t7  # a bot", "bot 7"},
       {"bot 0xFFFFFFFF", "bot 4294967295"},
@@ -178,6 +182,7 @@ TEST(ParseLine, NamesWhatIsWrongWithALine) {
        "'' is not a player name (letters, digits, _ and -, not starting with a digit)"},
       {"event 1 2 x", "expected a number for slot, got 'x'"},
       {"unload now", "usage: unload"},
+      {"note two words", "usage: note \"TEXT\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -64,6 +64,8 @@ TEST(FormatEntry, TextAndJsonCarryTheSameFields) {
              "move",
              {labelField("name", "Ann"), numberField("ship", 2)}},
        "= move Ann ship 2", R"({"dir":"host","event":"move","name":"Ann","ship":2})"},
+      {Entry{Direction::kNote, std::nullopt, "", {textField("text", "Ann \"wins\"\n")}},
+       "# Ann \\\"wins\\\"\\n", R"({"dir":"note","text":"Ann \"wins\"\n"})"},
       {Entry{Direction::kHost, std::nullopt, "unload", {}}, "= unload",
        R"({"dir":"host","event":"unload"})"},
       {Entry{Direction::kOut, 3, "Event", {numberField("p0", 18446744073709551615u)}},
