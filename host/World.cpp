@@ -203,8 +203,9 @@ Outcome World::applyLibraryStep(const Step& step) {
     return bad("the library is already unloaded");
   }
   if (library_.loaded()) {
-    library_.unload();
+    // Written first, so anything that the plug-in's teardown sends shows after it.
     transcript_.write(done("unload"));
+    library_.unload();
   }
   if (step.kind == StepKind::kUnload) return Outcome{};
   if (!library_.load(pluginPath_)) return Outcome{Outcome::Kind::kLoadFailed, library_.error()};
