@@ -229,29 +229,31 @@ Outcome World::sendRaw(const Step& step) {
       case SlotValue::Kind::kNumber:
         values.push_back(slot.number);
         entry.fields.push_back(numberField(key, slot.number));
-        continue;
+        break;
       case SlotValue::Kind::kPlayers:
         values.push_back(address(list_.address()));
+        entry.fields.push_back(wordField(key, "&players"));
         break;
       case SlotValue::Kind::kShips:
         values.push_back(address(bot->ships.address()));
+        entry.fields.push_back(wordField(key, "&ships"));
         break;
       case SlotValue::Kind::kBall:
         values.push_back(address(bot->ball.address()));
+        entry.fields.push_back(wordField(key, "&ball"));
         break;
       case SlotValue::Kind::kCallback:
         values.push_back(reinterpret_cast<std::uintptr_t>(callbackFor(bot->callback)));
+        entry.fields.push_back(wordField(key, "&callback"));
         break;
       case SlotValue::Kind::kPlayer: {
         const Player* player = findPlayer(slot.player);
         if (player == nullptr) return bad("no player named " + slot.player);
         values.push_back(address(player->record->address()));
         entry.fields.push_back(wordField(key, "&" + slot.player));
-        continue;
+        break;
       }
     }
-    static const char* const kNames[] = {"", "&players", "&ships", "&ball", "&callback"};
-    entry.fields.push_back(wordField(key, kNames[static_cast<int>(slot.kind)]));
   }
   values.resize(kEventSlotCount, 0);
   send(std::move(entry), step.code,
