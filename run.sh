@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-tools/ensure-packages.sh cmake ninja-build g++ g++-multilib g++-mingw-w64-i686 >&2
+tools/ensure-packages.sh cmake ninja-build g++ g++-multilib g++-mingw-w64-i686 googletest \
+  libbenchmark-dev >&2
 
 for preset in native i686-linux windows-x86; do
   cmake --preset "$preset" >/dev/null

@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 
 tools/ensure-packages.sh cmake ninja-build g++ g++-multilib qemu-user googletest \
   g++-mingw-w64-i686 binutils-mingw-w64-i686 clang clang-format clang-tidy \
-  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 icoutils unzip || exit 1
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 icoutils unzip libbenchmark-dev || exit 1
 
 passed=0
 failed=()
