@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Builds Strellix in its three configurations and says where the Windows DLL is.
+# Builds the native library and the stand-in host, then replays the example game against the
+# library: the transcript shows every event the host sends and every answer of the plug-in.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-tools/ensure-packages.sh cmake ninja-build g++ g++-multilib g++-mingw-w64-i686 >&2
+tools/ensure-packages.sh cmake ninja-build g++ googletest libbenchmark-dev >&2
 
-for preset in native i686-linux windows-x86; do
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" --target strellix >/dev/null
-done
-echo "native library:    build/native/libstrellix.so"
-echo "32-bit library:    build/i686-linux/libstrellix.so"
-echo "Windows DLL:       build/windows-x86/strellix.dll  (install this one)"
+mkdir -p build
+log=build/run.log
+if ! { cmake --preset native && cmake --build --preset native --target strellix-host; } >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+build/native/strellix-host examples/game.scn
+echo
+echo "The DLL that the host loads: cmake --workflow --preset windows-x86 (build/windows-x86/strellix.dll)"

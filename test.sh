@@ -7,6 +7,7 @@ cd "$(dirname "$0")"
 
 tools/ensure-packages.sh cmake ninja-build g++ g++-multilib qemu-user googletest \
   g++-mingw-w64-i686 binutils-mingw-w64-i686 clang clang-format clang-tidy \
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 icoutils unzip libbenchmark-dev \
   libclang-rt-14-dev lcov || exit 1
 
 passed=0
@@ -35,6 +36,11 @@ step "clang-tidy" tidy_check
 step "native" cmake --workflow --preset native
 step "i686-linux (under qemu-i386)" cmake --workflow --preset i686-linux
 step "windows-x86" cmake --workflow --preset windows-x86
+
+# ---- 64-bit Windows and the release archive --------------------------------------------------
+step "windows-x64 (under wine64)" cmake --workflow --preset windows-x64
+step "release archive" cmake --workflow --preset release
+# ---- end of 64-bit Windows and the release archive -------------------------------------------
 
 # ---- Robustness: sanitizers, allocation failure, unload cycles, fuzzing, coverage ---------------
 # The asan suite includes the allocation-failure sweep and the 1,000 unload cycles (tests/host/

@@ -1,7 +1,11 @@
 #include "host/PluginLibrary.h"
 
 #if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
+
+#include <cstdio>
 #else
 #include <dlfcn.h>
 #endif
@@ -12,6 +16,7 @@ namespace host {
 
 bool PluginLibrary::load(const std::string& path) {
   unload();
+  failure_ = Failure::kCannotLoad;
   HMODULE module = LoadLibraryA(path.c_str());
   if (module == nullptr) {
     error_ = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
@@ -20,10 +25,12 @@ bool PluginLibrary::load(const std::string& path) {
   FARPROC entry = GetProcAddress(module, kTalkSymbol);
   if (entry == nullptr) {
     error_ = path + " has no entry point " + kTalkSymbol;
+    failure_ = Failure::kNoEntryPoint;
     FreeLibrary(module);
     return false;
   }
   handle_ = module;
+  failure_ = Failure::kNone;
   talk_ = reinterpret_cast<EventFn>(reinterpret_cast<void*>(entry));
   return true;
 }
@@ -39,10 +46,16 @@ void PluginLibrary::unload() {
   talk_ = nullptr;
 }
 
+void useBinaryStandardStreams() {
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+}
+
 #else
 
 bool PluginLibrary::load(const std::string& path) {
   unload();
+  failure_ = Failure::kCannotLoad;
   // RTLD_NOW: a missing symbol fails the load here rather than in the middle of a game.
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
@@ -52,10 +65,12 @@ bool PluginLibrary::load(const std::string& path) {
   void* entry = dlsym(library, kTalkSymbol);
   if (entry == nullptr) {
     error_ = path + " has no entry point " + kTalkSymbol;
+    failure_ = Failure::kNoEntryPoint;
     dlclose(library);
     return false;
   }
   handle_ = library;
+  failure_ = Failure::kNone;
   talk_ = reinterpret_cast<EventFn>(entry);
   return true;
 }
@@ -69,6 +84,8 @@ void PluginLibrary::unload() {
   handle_ = nullptr;
   talk_ = nullptr;
 }
+
+void useBinaryStandardStreams() {}
 
 #endif
 

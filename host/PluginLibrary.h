@@ -11,6 +11,8 @@ namespace host {
 // game); unloading runs the library's teardown. One seam for dlopen and LoadLibrary.
 class PluginLibrary {
  public:
+  enum class Failure { kNone, kCannotLoad, kNoEntryPoint };
+
   PluginLibrary() = default;
   ~PluginLibrary() { unload(); }
   PluginLibrary(const PluginLibrary&) = delete;
@@ -21,6 +23,7 @@ class PluginLibrary {
   void unload();
   bool loaded() const { return handle_ != nullptr; }
   const std::string& error() const { return error_; }
+  Failure failure() const { return failure_; }
 
   // Another exported symbol of the loaded library, such as a test build's controls; null when the
   // library exports no such name.
@@ -33,6 +36,11 @@ class PluginLibrary {
   void* handle_ = nullptr;
   EventFn talk_ = nullptr;
   std::string error_;
+  Failure failure_ = Failure::kNone;
 };
+
+// Makes standard output and standard error write '\n' as it is (binary mode on Windows), so that
+// transcripts are the same bytes on every platform.
+void useBinaryStandardStreams();
 
 }  // namespace host

@@ -12,16 +12,30 @@ namespace strellix {
 // which frees them all and sends nothing to the host.
 class SessionRegistry {
  public:
-  // The first session, from the head, serving `handle`; null when there is none. Linear.
-  BotSession* findSession(std::uint32_t handle) const noexcept;
+  // The first session, from the head, serving `handle`; null when there is none. Linear. Defined
+  // here so that it is inlined into talk: for most events this walk is all the work there is.
+  BotSession* findSession(std::uint32_t handle) const noexcept {
+    for (const ListNode* node = sessions_.head(); node != nullptr; node = node->next) {
+      BotSession* session = LinkedList<BotSession>::itemOf(node);
+      if (session != nullptr && session->handle == handle) return session;
+    }
+    return nullptr;
+  }
 
   // The session of `handle`, made and appended at the tail when there is none yet. Null when no
   // memory could be had for it; the registry is then unchanged.
-  BotSession* findOrCreate(std::uint32_t handle) noexcept;
+  BotSession* findOrCreate(std::uint32_t handle) noexcept {
+    if (BotSession* found = findSession(handle)) return found;
+    return create(handle);
+  }
 
   const LinkedList<BotSession>& sessions() const noexcept { return sessions_; }
 
  private:
+  // Makes the session of a handle not seen before and appends it; out of line, as it runs once
+  // per bot.
+  BotSession* create(std::uint32_t handle) noexcept;
+
   LinkedList<BotSession> sessions_;
 };
 

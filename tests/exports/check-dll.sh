@@ -1,9 +1,11 @@
 #!/bin/sh
 # The DLL exports exactly one name, imports from KERNEL32.dll and msvcrt.dll only, and the exported
-# function returns with the expected instruction (ret $0x4 for a 32-bit stdcall function).
-# usage: check-dll.sh OBJDUMP DLL EXPORT-NAME RET-INSTRUCTION
+# function returns with the expected instruction (ret $0x4 for a 32-bit stdcall function). The
+# return check needs the DLL's symbols to find the function's end: give no RET-INSTRUCTION for a
+# stripped DLL.
+# usage: check-dll.sh OBJDUMP DLL EXPORT-NAME [RET-INSTRUCTION]
 set -eu
-objdump=$1 dll=$2 want=$3 ret=$4
+objdump=$1 dll=$2 want=$3 ret=${4:-}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -26,7 +28,9 @@ done
 rva=$(printf '%s\n' "$headers" | awk '/Export Address Table/ {on=1; next}
   on && /Export RVA/ {print $(NF-2); exit}')
 base=$(printf '%s\n' "$headers" | awk '$1 == "ImageBase" {print $2; exit}')
-if [ -z "$rva" ] || [ -z "$base" ]; then
+if [ -z "$ret" ]; then
+  :
+elif [ -z "$rva" ] || [ -z "$base" ]; then
   fail "cannot find the exported function's address"
 else
   start=$(printf '0x%x' $((0x$base + 0x$rva)))
@@ -39,6 +43,6 @@ else
 fi
 
 if [ "$failures" -eq 0 ]; then
-  echo "ok: $dll exports $want alone, imports: $imports, returns with '$ret'"
+  echo "ok: $dll exports $want alone, imports: $imports${ret:+, returns with '$ret'}"
 fi
 exit "$failures"

@@ -160,5 +160,32 @@ TEST(SessionRegistry, KeepsOneSessionPerHandleInOrderOfFirstSight) {
   EXPECT_EQ(LinkedList<BotSession>::itemOf(registry.sessions().tail()), second);
 }
 
+TEST(SessionRegistry, FindsEachOfManyBotsByItsOwnHandle) {
+  constexpr std::uint32_t kBots = 64;
+  SessionRegistry registry;
+  std::vector<BotSession*> made;
+  for (std::uint32_t bot = 1; bot <= kBots; ++bot) made.push_back(registry.findOrCreate(bot * 100));
+
+  struct Case {
+    std::uint32_t handle;
+    BotSession* session;
+  };
+  const Case cases[] = {
+      {100, made.front()},           // the head
+      {3200, made[31]},              // the middle
+      {kBots * 100, made.back()},    // the tail: the whole registry is walked
+      {150, nullptr},                // between two known handles
+      {(kBots + 1) * 100, nullptr},  // past the last
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.handle);
+    EXPECT_EQ(registry.findSession(c.handle), c.session);
+    if (c.session != nullptr) {
+      EXPECT_EQ(registry.findOrCreate(c.handle), c.session);
+    }
+  }
+  EXPECT_EQ(registry.sessions().count(), kBots) << "a known handle must not get a second session";
+}
+
 }  // namespace
 }  // namespace strellix

@@ -1,0 +1,328 @@
+#include "host/Scenario.h"
+
+#include <cstddef>
+#include <limits>
+
+namespace host {
+
+namespace {
+
+struct Token {
+  std::string text;
+  bool quoted = false;
+};
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Reads a quoted text that starts at line[at] (the opening quote); `at` ends after the closing
+// quote. Escapes: \\ \" \n \r \t \xHH. A NUL cannot be carried: the host's texts end at one.
+std::string readQuoted(std::string_view line, std::size_t& at, std::string& text) {
+  ++at;
+  while (at < line.size() && line[at] != '"') {
+    char c = line[at++];
+    if (c != '\\') {
+      text += c;
+      continue;
+    }
+    if (at >= line.size()) break;
+    const char e = line[at++];
+    if (e == '\\' || e == '"') {
+      text += e;
+    } else if (e == 'n') {
+      text += '\n';
+    } else if (e == 'r') {
+      text += '\r';
+    } else if (e == 't') {
+      text += '\t';
+    } else if (e == 'x') {
+      const int high = at < line.size() ? hexDigit(line[at]) : -1;
+      const int low = at + 1 < line.size() ? hexDigit(line[at + 1]) : -1;
+      if (high < 0 || low < 0) return "\\x needs two hex digits";
+      if (high == 0 && low == 0) return "a text cannot hold a NUL byte";
+      text += static_cast<char>(high * 16 + low);
+      at += 2;
+    } else {
+      return std::string("unknown escape \\") + e;
+    }
+  }
+  if (at >= line.size()) return "unfinished text: no closing \"";
+  ++at;
+  if (at < line.size() && !isBlank(line[at])) return "a text must be followed by a blank";
+  return "";
+}
+
+// Splits a line into tokens; a '#' that starts a token begins a comment.
+std::string tokenize(std::string_view line, std::vector<Token>& tokens) {
+  std::size_t at = 0;
+  while (true) {
+    while (at < line.size() && isBlank(line[at])) ++at;
+    if (at >= line.size() || line[at] == '#') return "";
+    Token token;
+    if (line[at] == '"') {
+      token.quoted = true;
+      std::string error = readQuoted(line, at, token.text);
+      if (!error.empty()) return error;
+    } else {
+      while (at < line.size() && !isBlank(line[at])) token.text += line[at++];
+    }
+    tokens.push_back(std::move(token));
+  }
+}
+
+struct Syntax {
+  const char* word;
+  StepKind kind;
+  const char* usage;
+};
+
+constexpr Syntax kSyntax[] = {
+    {"note", StepKind::kNote, "note \"TEXT\""},
+    {"bot", StepKind::kBot, "bot HANDLE"},
+    {"ships", StepKind::kShips, "ships HANDLE A1 A2 A3 A4 A5 A6 A7 A8"},
+    {"settings", StepKind::kSettings, "settings HANDLE"},
+    {"connect", StepKind::kConnect, "connect HANDLE MAJOR.MINOR [nocallback]"},
+    {"disconnect", StepKind::kDisconnect, "disconnect HANDLE"},
+    {"enter", StepKind::kEnter, "enter HANDLE [P0 P1]"},
+    {"leave", StepKind::kLeave, "leave HANDLE"},
+    {"playergone", StepKind::kPlayerGone, "playergone HANDLE VALUE"},
+    {"join", StepKind::kJoin, "join NAME ident IDENT level LEVEL ship SHIP"},
+    {"part", StepKind::kPart, "part NAME"},
+    {"move", StepKind::kMove, "move NAME ship SHIP"},
+    {"ball", StepKind::kBall, "ball HANDLE NAME|free"},
+    {"command", StepKind::kCommand, "command HANDLE NAME WORD"},
+    {"event", StepKind::kEvent, "event HANDLE CODE [SLOT ...]"},
+    {"unload", StepKind::kUnload, "unload"},
+    {"reload", StepKind::kReload, "reload"},
+};
+
+// Reads the arguments of one step; the first error met is kept and stops the reading.
+class Reader {
+ public:
+  Reader(const Syntax& syntax, std::vector<Token> args) : syntax_(syntax), args_(std::move(args)) {}
+
+  ParsedLine read();
+
+ private:
+  bool arity(std::size_t least, std::size_t most) {
+    if (args_.size() >= least && args_.size() <= most) return true;
+    return fail(std::string("usage: ") + syntax_.usage);
+  }
+  bool fail(std::string error) {
+    if (error_.empty()) error_ = std::move(error);
+    return false;
+  }
+  bool number(const Token& token, const char* what, std::uint32_t most, std::uint32_t& out);
+  bool number(std::size_t i, const char* what, std::uint32_t most, std::uint32_t& out) {
+    return number(args_[i], what, most, out);
+  }
+  bool number16(const Token& token, const char* what, std::uint16_t& out) {
+    std::uint32_t value = 0;
+    const bool ok = number(token, what, 0xFFFF, value);
+    out = static_cast<std::uint16_t>(value);
+    return ok;
+  }
+  bool shipNumber(std::size_t i, unsigned& out) {
+    std::uint32_t value = 0;
+    if (!number(i, "ship", std::numeric_limits<std::uint32_t>::max(), value)) return false;
+    if (value < 1 || value > 8) return fail("ship " + args_[i].text + " is out of range 1 to 8");
+    out = value;
+    return true;
+  }
+  bool name(std::size_t i, std::string& out);
+  bool keyword(std::size_t i, const char* word) {
+    if (!args_[i].quoted && args_[i].text == word) return true;
+    return fail(std::string("expected '") + word + "', got '" + args_[i].text + "'");
+  }
+  bool version(std::size_t i);
+  bool slot(std::size_t i);
+  bool handle() {
+    return number(0, "handle", std::numeric_limits<std::uint32_t>::max(), step_.handle);
+  }
+
+  bool readArguments();
+
+  const Syntax& syntax_;
+  std::vector<Token> args_;
+  Step step_;
+  std::string error_;
+};
+
+bool Reader::number(const Token& token, const char* what, std::uint32_t most, std::uint32_t& out) {
+  std::string_view digits = token.text;
+  unsigned radix = 10;
+  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    radix = 16;
+    digits.remove_prefix(2);
+  }
+  std::uint64_t value = 0;
+  bool ok = !token.quoted && !digits.empty();
+  for (char c : digits) {
+    const int digit = hexDigit(c);
+    if (!ok || digit < 0 || static_cast<unsigned>(digit) >= radix) {
+      ok = false;
+      break;
+    }
+    value = value * radix + static_cast<unsigned>(digit);
+    if (value > most) {
+      return fail(std::string(what) + " " + token.text + " is out of range 0 to " +
+                  std::to_string(most));
+    }
+  }
+  if (!ok) return fail(std::string("expected a number for ") + what + ", got '" + token.text + "'");
+  out = static_cast<std::uint32_t>(value);
+  return true;
+}
+
+bool Reader::name(std::size_t i, std::string& out) {
+  const Token& token = args_[i];
+  bool ok = !token.quoted && !token.text.empty() && !(token.text[0] >= '0' && token.text[0] <= '9');
+  for (char c : token.text) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && !(c >= '0' && c <= '9') && c != '_' && c != '-') ok = false;
+  }
+  if (!ok) {
+    return fail("'" + token.text +
+                "' is not a player name (letters, digits, _ and -, not starting with a digit)");
+  }
+  if (token.text == "free") return fail("'free' is not a player name: it means a free ball");
+  out = token.text;
+  return true;
+}
+
+bool Reader::version(std::size_t i) {
+  const std::string& text = args_[i].text;
+  const std::size_t dot = text.find('.');
+  if (args_[i].quoted || dot == std::string::npos || dot == 0 || dot + 1 == text.size()) {
+    return fail("version '" + text + "' is not MAJOR.MINOR");
+  }
+  return number16(Token{text.substr(0, dot), false}, "major version", step_.major) &&
+         number16(Token{text.substr(dot + 1), false}, "minor version", step_.minor);
+}
+
+bool Reader::slot(std::size_t i) {
+  const std::string& text = args_[i].text;
+  SlotValue value;
+  if (args_[i].quoted || text.empty() || text[0] != '&') {
+    if (!number(i, "slot", std::numeric_limits<std::uint32_t>::max(), value.number)) return false;
+  } else if (text == "&players") {
+    value.kind = SlotValue::Kind::kPlayers;
+  } else if (text == "&ships") {
+    value.kind = SlotValue::Kind::kShips;
+  } else if (text == "&ball") {
+    value.kind = SlotValue::Kind::kBall;
+  } else if (text == "&callback") {
+    value.kind = SlotValue::Kind::kCallback;
+  } else {
+    value.kind = SlotValue::Kind::kPlayer;
+    args_[i].text.erase(0, 1);
+    if (!name(i, value.player)) return false;
+  }
+  step_.slots.push_back(value);
+  return true;
+}
+
+bool Reader::readArguments() {
+  switch (syntax_.kind) {
+    case StepKind::kBot:
+    case StepKind::kSettings:
+    case StepKind::kDisconnect:
+    case StepKind::kLeave:
+      return arity(1, 1) && handle();
+    case StepKind::kShips:
+      if (!arity(9, 9) || !handle()) return false;
+      for (std::size_t ship = 0; ship < step_.ballCarryAllowed.size(); ++ship) {
+        if (!number16(args_[ship + 1], "ballCarryAllowed", step_.ballCarryAllowed[ship]))
+          return false;
+      }
+      return true;
+    case StepKind::kConnect:
+      if (!arity(2, 3) || !handle() || !version(1)) return false;
+      step_.withCallback = args_.size() == 2 || args_[2].text != "nocallback";
+      return args_.size() == 2 || keyword(2, "nocallback");
+    case StepKind::kEnter:
+      if (args_.size() == 2 || !arity(1, 3) || !handle())
+        return fail(std::string("usage: ") + syntax_.usage);
+      for (std::size_t i = 1; i < 3; ++i) {
+        step_.slots.push_back(SlotValue{});
+        if (i < args_.size() && !number(i, "enter value", std::numeric_limits<std::uint32_t>::max(),
+                                        step_.slots.back().number)) {
+          return false;
+        }
+      }
+      return true;
+    case StepKind::kPlayerGone:
+      if (!arity(2, 2) || !handle()) return false;
+      step_.slots.push_back(SlotValue{});
+      return number(1, "value", std::numeric_limits<std::uint32_t>::max(),
+                    step_.slots.back().number);
+    case StepKind::kJoin:
+      return arity(7, 7) && name(0, step_.player) && keyword(1, "ident") &&
+             number16(args_[2], "ident", step_.ident) && keyword(3, "level") &&
+             number(4, "level", std::numeric_limits<std::uint32_t>::max(), step_.accessLevel) &&
+             keyword(5, "ship") && shipNumber(6, step_.ship);
+    case StepKind::kPart:
+      return arity(1, 1) && name(0, step_.player);
+    case StepKind::kMove:
+      return arity(3, 3) && name(0, step_.player) && keyword(1, "ship") &&
+             shipNumber(2, step_.ship);
+    case StepKind::kBall:
+      if (!arity(2, 2) || !handle()) return false;
+      if (!args_[1].quoted && args_[1].text == "free") return true;
+      return name(1, step_.player);
+    case StepKind::kNote:
+      if (!arity(1, 1)) return false;
+      step_.text = args_[0].text;
+      return true;
+    case StepKind::kCommand:
+      if (!arity(3, 3) || !handle() || !name(1, step_.player)) return false;
+      step_.text = args_[2].text;
+      return true;
+    case StepKind::kEvent: {
+      if (!arity(2, 8) || !handle()) return false;
+      if (!number(1, "code", std::numeric_limits<std::uint32_t>::max(), step_.code)) return false;
+      const std::size_t given = args_.size();
+      for (std::size_t i = 2; i < given; ++i) {
+        if (!slot(i)) return false;
+      }
+      return true;
+    }
+    case StepKind::kUnload:
+    case StepKind::kReload:
+    case StepKind::kNothing:
+      return arity(0, 0);
+  }
+  return fail("unhandled step");
+}
+
+ParsedLine Reader::read() {
+  step_.kind = syntax_.kind;
+  if (readArguments()) return ParsedLine{std::move(step_), ""};
+  return ParsedLine{Step{}, error_};
+}
+
+}  // namespace
+
+ParsedLine parseLine(std::string_view line) {
+  std::vector<Token> tokens;
+  std::string error = tokenize(line, tokens);
+  if (!error.empty()) return ParsedLine{Step{}, error};
+  if (tokens.empty()) return ParsedLine{};
+  const Token& first = tokens.front();
+  for (const Syntax& syntax : kSyntax) {
+    if (first.quoted || first.text != syntax.word) continue;
+    tokens.erase(tokens.begin());
+    return Reader(syntax, std::move(tokens)).read();
+  }
+  return ParsedLine{Step{}, "unknown step '" + first.text + "'"};
+}
+
+}  // namespace host

@@ -1,0 +1,147 @@
+#include "host/Transcript.h"
+
+namespace host {
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+std::string hexByte(unsigned char c) {
+  return std::string{kHexDigits[c >> 4], kHexDigits[c & 15]};
+}
+
+const char* directionMark(Direction direction) {
+  switch (direction) {
+    case Direction::kIn:
+      return ">";
+    case Direction::kOut:
+      return "<";
+    case Direction::kNote:
+      return "#";
+    case Direction::kHost:
+      break;
+  }
+  return "=";
+}
+
+const char* directionName(Direction direction) {
+  switch (direction) {
+    case Direction::kIn:
+      return "in";
+    case Direction::kOut:
+      return "out";
+    case Direction::kNote:
+      return "note";
+    case Direction::kHost:
+      break;
+  }
+  return "host";
+}
+
+std::string jsonString(std::string_view bytes) {
+  std::string out = "\"";
+  for (char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (byte < 0x20 || byte >= 0x7F) {
+      out += "\\u00" + hexByte(byte);
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+Field numberField(std::string key, std::uint64_t number) {
+  return Field{Field::Kind::kNumber, std::move(key), "", number};
+}
+Field wordField(std::string key, std::string word) {
+  return Field{Field::Kind::kWord, std::move(key), std::move(word), 0};
+}
+Field labelField(std::string key, std::string word) {
+  return Field{Field::Kind::kLabel, std::move(key), std::move(word), 0};
+}
+Field textField(std::string key, std::string bytes) {
+  return Field{Field::Kind::kText, std::move(key), std::move(bytes), 0};
+}
+
+std::string quoteText(std::string_view bytes) {
+  std::string out = "\"";
+  for (char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (byte < 0x20 || byte >= 0x7F) {
+      out += "\\x" + hexByte(byte);
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string formatText(const Entry& entry) {
+  if (entry.direction == Direction::kNote) {
+    const std::string quoted = entry.fields.empty() ? "\"\"" : quoteText(entry.fields[0].value);
+    return "# " + quoted.substr(1, quoted.size() - 2);
+  }
+  std::string line = directionMark(entry.direction);
+  if (entry.bot) line += " " + std::to_string(*entry.bot);
+  line += " " + entry.event;
+  for (const Field& field : entry.fields) {
+    switch (field.kind) {
+      case Field::Kind::kNumber:
+        line += " " + field.key + " " + std::to_string(field.number);
+        break;
+      case Field::Kind::kWord:
+        line += " " + field.key + " " + field.value;
+        break;
+      case Field::Kind::kLabel:
+        line += " " + field.value;
+        break;
+      case Field::Kind::kText:
+        line += " " + quoteText(field.value);
+        break;
+    }
+  }
+  return line;
+}
+
+std::string formatJson(const Entry& entry) {
+  std::string line = "{\"dir\":\"" + std::string(directionName(entry.direction)) + "\"";
+  if (entry.bot) line += ",\"bot\":" + std::to_string(*entry.bot);
+  if (!entry.event.empty()) line += ",\"event\":" + jsonString(entry.event);
+  for (const Field& field : entry.fields) {
+    line += "," + jsonString(field.key) + ":";
+    if (field.kind == Field::Kind::kNumber) {
+      line += std::to_string(field.number);
+    } else {
+      line += jsonString(field.value);
+    }
+  }
+  return line + "}";
+}
+
+void TranscriptWriter::write(const Entry& entry) {
+  out_ << (json_ ? formatJson(entry) : formatText(entry)) << '\n';
+  out_.flush();
+}
+
+}  // namespace host

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The stand-in host's transcript: one entry per event into the plug-in, per event out of it, and
+// per thing the host itself did, in the order they happened. Entries carry no times and no
+// addresses, so two runs of one scenario give identical transcripts. The plug-in's texts are shown
+// byte for byte, quoted, with every byte outside printable ASCII escaped.
+namespace host {
+
+enum class Direction { kIn, kOut, kHost, kNote };
+
+// One named value of an entry. As text a field reads "key value"; a text field shows only its
+// quoted value and a label only its value (the key names it in JSON).
+struct Field {
+  enum class Kind { kNumber, kWord, kLabel, kText };
+  Kind kind = Kind::kWord;
+  std::string key;
+  std::string value;         // kWord, kLabel, kText (the raw bytes)
+  std::uint64_t number = 0;  // kNumber
+};
+
+Field numberField(std::string key, std::uint64_t number);
+Field wordField(std::string key, std::string word);
+Field labelField(std::string key, std::string word);
+Field textField(std::string key, std::string bytes);
+
+struct Entry {
+  Direction direction = Direction::kHost;
+  std::optional<std::uint32_t> bot;  // the bot handle, for events in and out
+  std::string event;
+  std::vector<Field> fields;
+};
+
+// "text" with \\ \" \n \r \t and \xHH for every other byte below 0x20 or from 0x7F.
+std::string quoteText(std::string_view bytes);
+
+// "> 1 Connect version 6.6 callback yes", "< 1 Report \"...\"", "= move Alice ship 2"; a note
+// is "# " and its text field, escaped but not quoted.
+std::string formatText(const Entry& entry);
+// {"dir":"in","bot":1,"event":"Connect","version":"6.6","callback":"yes"}. Bytes from 0x80 are
+// written as \u0080 to \u00ff, so the line is plain ASCII whatever the plug-in sent.
+std::string formatJson(const Entry& entry);
+
+// Writes entries, one line each ending in '\n', flushed at once so a live session shows them.
+class TranscriptWriter {
+ public:
+  TranscriptWriter(std::ostream& out, bool json) : out_(out), json_(json) {}
+  void write(const Entry& entry);
+
+ private:
+  std::ostream& out_;
+  bool json_;
+};
+
+}  // namespace host

@@ -1,0 +1,117 @@
+// strellix-host: loads a plug-in library as the bot host does and replays a scenario against it,
+// writing a transcript of every event in and out. Exit status: 0 done, 2 a scenario line (or the
+// command line) could not be read or applied, 3 the plug-in could not be loaded.
+
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "host/PluginLibrary.h"
+#include "host/Scenario.h"
+#include "host/Transcript.h"
+#include "host/World.h"
+
+namespace {
+
+constexpr int kBadScenario = 2;
+constexpr int kBadPlugin = 3;
+
+constexpr char kUsage[] =
+    "usage: strellix-host [--plugin PATH] [--json] SCENARIO\n"
+    "       strellix-host --version\n"
+    "SCENARIO '-' reads standard input.\n";
+
+struct Options {
+  std::string plugin;
+  std::string scenario;
+  bool json = false;
+  bool version = false;
+};
+
+// False when the command line cannot be used.
+bool readOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--plugin" && i + 1 < argc) {
+      options.plugin = argv[++i];
+    } else if (arg == "--json") {
+      options.json = true;
+    } else if (arg == "--version") {
+      options.version = true;
+    } else if ((arg.empty() || arg[0] != '-' || arg == "-") && options.scenario.empty()) {
+      options.scenario = arg;
+    } else {
+      return false;
+    }
+  }
+  return options.version || !options.scenario.empty();
+}
+
+// The plug-in library built beside this program.
+std::string besideProgram(const std::string& program) {
+  const std::size_t slash = program.find_last_of("/\\");
+  const std::string folder = slash == std::string::npos ? "." : program.substr(0, slash);
+  return folder + "/" + STRELLIX_PLUGIN_FILE;
+}
+
+int loadFailed(const host::PluginLibrary& library, const std::string& path) {
+  if (library.failure() == host::PluginLibrary::Failure::kNoEntryPoint) {
+    std::cerr << "strellix-host: " << path << " is not a plug-in: it has no talk entry point\n";
+  } else {
+    std::cerr << "strellix-host: cannot load the plug-in " << path << "\n";
+  }
+  std::cerr << "strellix-host: " << library.error() << "\n";
+  return kBadPlugin;
+}
+
+int replay(std::istream& input, const std::string& name, host::World& world,
+           const host::PluginLibrary& library, const std::string& plugin) {
+  std::string line;
+  for (int number = 1; std::getline(input, line); ++number) {
+    host::ParsedLine parsed = host::parseLine(line);
+    if (!parsed.error.empty()) {
+      std::cerr << name << ":" << number << ": " << parsed.error << "\n";
+      return kBadScenario;
+    }
+    const host::Outcome outcome = world.apply(parsed.step);
+    if (outcome.kind == host::Outcome::Kind::kBadStep) {
+      std::cerr << name << ":" << number << ": " << outcome.message << "\n";
+      return kBadScenario;
+    }
+    if (outcome.kind == host::Outcome::Kind::kLoadFailed) return loadFailed(library, plugin);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  host::useBinaryStandardStreams();
+  Options options;
+  if (!readOptions(argc, argv, options)) {
+    std::cerr << kUsage;
+    return kBadScenario;
+  }
+  if (options.version) {
+    std::cout << "strellix-host " << STRELLIX_VERSION << "\n";
+    return 0;
+  }
+  if (options.plugin.empty()) options.plugin = besideProgram(argc > 0 ? argv[0] : "");
+
+  std::ifstream file;
+  if (options.scenario != "-") {
+    file.open(options.scenario, std::ios::binary);
+    if (!file) {
+      std::cerr << "strellix-host: cannot open " << options.scenario << "\n";
+      return kBadScenario;
+    }
+  }
+  host::PluginLibrary library;
+  if (!library.load(options.plugin)) return loadFailed(library, options.plugin);
+
+  host::TranscriptWriter transcript(std::cout, options.json);
+  host::World world(library, options.plugin, transcript);
+  const std::string name = options.scenario == "-" ? "stdin" : options.scenario;
+  std::istream& input = options.scenario == "-" ? std::cin : file;
+  return replay(input, name, world, library, options.plugin);
+}

@@ -1,0 +1,61 @@
+#!/bin/sh
+# Replays one scenario through the stand-in host and compares what the host wrote with the files
+# that hold what it should write:
+#   EXPECTED.out       standard output, exactly
+#   EXPECTED.status    the exit status (0 when the file is absent)
+#   EXPECTED.err       standard error, exactly (empty when neither .err nor .err-head exists)
+#   EXPECTED.err-head  the first lines of standard error, for messages that end in system detail
+#   EXPECTED.args      the host's arguments (default: --plugin @plugin@ @scenario@)
+# In these files @plugin@ stands for PLUGIN, @notalk@ for NOTALK (a library without the entry
+# point) and @scenario@ for the scenario's file name. The host runs in the scenario's folder, so
+# its messages name the scenario file alone, and reads the scenario on standard input too.
+# HOST... is the command that starts the host, emulator first where there is one.
+# usage: run-golden.sh SCENARIO EXPECTED PLUGIN NOTALK HOST...
+set -u
+scenario=$1 expected=$2 plugin=$3 notalk=$4
+shift 4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+name=$(basename "$scenario")
+expand() { sed -e "s|@plugin@|$plugin|g" -e "s|@notalk@|$notalk|g" -e "s|@scenario@|$name|g" "$1"; }
+
+printf '%s\n' "--plugin @plugin@ @scenario@" >"$work/args"
+if [ -f "$expected.args" ]; then cp "$expected.args" "$work/args"; fi
+args=$(expand "$work/args")
+
+# shellcheck disable=SC2086 # the arguments are words
+(cd "$(dirname "$scenario")" && "$@" $args <"$name") >"$work/out" 2>"$work/err"
+status=$?
+
+failed=0
+compare() {  # WHAT WANTED GOT
+  if ! diff -u --label "expected $1" --label "actual $1" "$2" "$3"; then
+    echo "FAIL: $1 of $scenario differs (above)"
+    failed=1
+  fi
+}
+
+expand "$expected.out" >"$work/want.out"
+compare stdout "$work/want.out" "$work/out"
+
+wanted_status=0
+if [ -f "$expected.status" ]; then wanted_status=$(cat "$expected.status"); fi
+if [ "$status" != "$wanted_status" ]; then
+  echo "FAIL: exit status $status, expected $wanted_status"
+  failed=1
+fi
+
+if [ -f "$expected.err" ]; then
+  expand "$expected.err" >"$work/want.err"
+  compare stderr "$work/want.err" "$work/err"
+elif [ -f "$expected.err-head" ]; then
+  expand "$expected.err-head" >"$work/want.err"
+  head -n "$(wc -l <"$work/want.err")" "$work/err" >"$work/err.head"
+  compare "stderr (first lines)" "$work/want.err" "$work/err.head"
+else
+  compare stderr /dev/null "$work/err"
+fi
+
+[ "$failed" -eq 0 ] && echo "ok: $scenario"
+exit "$failed"

@@ -1,0 +1,102 @@
+#include "host/Transcript.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace host {
+namespace {
+
+TEST(QuoteText, ShowsEveryByteUnambiguously) {
+  struct Case {
+    std::string bytes;
+    const char* quoted;
+  };
+  const Case cases[] = {
+      {"", "\"\""},
+      {"DLL plugin cannot connect.  This plugin is out of date.",
+       "\"DLL plugin cannot connect.  This plugin is out of date.\""},
+      {"*setship 3", "\"*setship 3\""},
+      {"say \"hi\" \\ bye", "\"say \\\"hi\\\" \\\\ bye\""},
+      {"a\tb\nc\rd", "\"a\\tb\\nc\\rd\""},
+      {"\x01\x1f\x7f", "\"\\x01\\x1f\\x7f\""},
+      {"\x80\xe9\xff", "\"\\x80\\xe9\\xff\""},
+      {" ~", "\" ~\""},
+      {std::string("a\0b", 3), "\"a\\x00b\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.quoted);
+    EXPECT_EQ(quoteText(c.bytes), c.quoted);
+  }
+}
+
+TEST(FormatEntry, TextAndJsonCarryTheSameFields) {
+  struct Case {
+    Entry entry;
+    const char* text;
+    const char* json;
+  };
+  const Case cases[] = {
+      {Entry{Direction::kIn,
+             1,
+             "Connect",
+             {wordField("version", "6.6"), wordField("callback", "yes")}},
+       "> 1 Connect version 6.6 callback yes",
+       R"({"dir":"in","bot":1,"event":"Connect","version":"6.6","callback":"yes"})"},
+      {Entry{Direction::kIn, 0, "Disconnect", {}}, "> 0 Disconnect",
+       R"({"dir":"in","bot":0,"event":"Disconnect"})"},
+      {Entry{
+           Direction::kOut,
+           4294967295u,
+           "PlayerMessage",
+           {numberField("to", 65535), labelField("name", "Ann"), textField("text", "*setship 1")}},
+       "< 4294967295 PlayerMessage to 65535 Ann \"*setship 1\"",
+       R"({"dir":"out","bot":4294967295,"event":"PlayerMessage","to":65535,"name":"Ann","text":"*setship 1"})"},
+      {Entry{Direction::kOut,
+             2,
+             "Report",
+             {textField("text", "q\"\\\n\x01\xe9"), numberField("p1", 7)}},
+       "< 2 Report \"q\\\"\\\\\\n\\x01\\xe9\" p1 7",
+       R"({"dir":"out","bot":2,"event":"Report","text":"q\"\\\n\u0001\u00e9","p1":7})"},
+      {Entry{Direction::kHost,
+             std::nullopt,
+             "move",
+             {labelField("name", "Ann"), numberField("ship", 2)}},
+       "= move Ann ship 2", R"({"dir":"host","event":"move","name":"Ann","ship":2})"},
+      {Entry{Direction::kNote, std::nullopt, "", {textField("text", "Ann \"wins\"\n")}},
+       "# Ann \\\"wins\\\"\\n", R"({"dir":"note","text":"Ann \"wins\"\n"})"},
+      {Entry{Direction::kHost, std::nullopt, "unload", {}}, "= unload",
+       R"({"dir":"host","event":"unload"})"},
+      {Entry{Direction::kOut, 3, "Event", {numberField("p0", 18446744073709551615u)}},
+       "< 3 Event p0 18446744073709551615",
+       R"({"dir":"out","bot":3,"event":"Event","p0":18446744073709551615})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(formatText(c.entry), c.text);
+    EXPECT_EQ(formatJson(c.entry), c.json);
+  }
+}
+
+TEST(TranscriptWriter, WritesOneLinePerEntryInTheChosenForm) {
+  const Entry entries[] = {
+      Entry{Direction::kIn, 1, "Leave", {}},
+      Entry{Direction::kHost, std::nullopt, "part", {labelField("name", "Ann")}},
+  };
+  std::ostringstream text;
+  std::ostringstream json;
+  TranscriptWriter textWriter(text, false);
+  TranscriptWriter jsonWriter(json, true);
+  for (const Entry& entry : entries) {
+    textWriter.write(entry);
+    jsonWriter.write(entry);
+  }
+  EXPECT_EQ(text.str(), "> 1 Leave\n= part Ann\n");
+  EXPECT_EQ(json.str(),
+            "{\"dir\":\"in\",\"bot\":1,\"event\":\"Leave\"}\n"
+            "{\"dir\":\"host\",\"event\":\"part\",\"name\":\"Ann\"}\n");
+}
+
+}  // namespace
+}  // namespace host
