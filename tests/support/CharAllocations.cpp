@@ -22,8 +22,9 @@ void reset(std::size_t refuseRequest) {
 
 }  // namespace charalloc
 
-// The replaceable nothrow array form. It takes its memory from the plain `operator new`, which the
-// default `operator delete[]` releases through `operator delete`, so the pairing stays standard.
+// The replaceable nothrow array form. It takes its memory from the throwing `operator new[]`, which
+// the library's `delete[]` pairs with (AddressSanitizer reports an array released that the scalar
+// form made).
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
   using namespace charalloc;
   if (++requestCount == refused) return nullptr;
