@@ -135,7 +135,8 @@ class World {
     secondList.append(&inShip0);
   }
 
-  // Four bots: 1 and 2 accepted (with their own callbacks), 3 refused, 0 never sent anything.
+  // Five bots: 1 and 2 accepted (with their own callbacks), 3 refused, 0 and 4 (which never
+  // connects) never sent anything.
   // Every bot gets events again after the others have been made, so an allocation that fails late
   // shows whether the earlier sessions are intact.
   std::vector<Incoming> scenario() const {
