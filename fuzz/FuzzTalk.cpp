@@ -57,7 +57,6 @@ constexpr std::array<std::uint32_t, 8> kLevels = {0, 1, 11, 12, 13, 255, 0x80000
 constexpr std::array<std::uint16_t, 4> kAllowed = {0, 1, 0xFFFF, 0x8000};
 constexpr std::array<std::uint32_t, 8> kIgnoredCodes = {2, 6, 17, 19, 21, 31, 33, 0xFFFFFFFF};
 constexpr std::array<std::uint32_t, 8> kKnownCodes = {0, 1, 3, 4, 5, 18, 20, 32};
-constexpr int kMostReloadsPerInput = 4;
 
 // ---- What the plug-in sends ----------------------------------------------------------------
 
@@ -101,14 +100,13 @@ class Driver {
   void run(Input& in) {
     world_.reset();
     reload();
-    int reloads = 0;
     while (!in.done()) {
       const std::uint8_t op = in.byte() % 14;
       if (op < 8) {
         deliver(readEvent(in, op));
       } else if (op < 13) {
         changeWorld(in, op);
-      } else if (reloads++ < kMostReloadsPerInput) {
+      } else {
         reload();
       }
     }
