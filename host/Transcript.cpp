@@ -38,7 +38,9 @@ const char* directionName(Direction direction) {
   return "host";
 }
 
-std::string jsonString(std::string_view bytes) {
+// `bytes` in double quotes, with \\ \" \n \r \t escaped and every other byte below 0x20 or from
+// 0x7F written as `otherPrefix` and two hex digits (\x for transcript text, \u00 for JSON).
+std::string quoted(std::string_view bytes, const char* otherPrefix) {
   std::string out = "\"";
   for (char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
@@ -52,12 +54,16 @@ std::string jsonString(std::string_view bytes) {
     } else if (c == '\t') {
       out += "\\t";
     } else if (byte < 0x20 || byte >= 0x7F) {
-      out += "\\u00" + hexByte(byte);
+      out += otherPrefix + hexByte(byte);
     } else {
       out += c;
     }
   }
   return out + "\"";
+}
+
+std::string jsonString(std::string_view bytes) {
+  return quoted(bytes, "\\u00");
 }
 
 }  // namespace
@@ -76,31 +82,13 @@ Field textField(std::string key, std::string bytes) {
 }
 
 std::string quoteText(std::string_view bytes) {
-  std::string out = "\"";
-  for (char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (byte < 0x20 || byte >= 0x7F) {
-      out += "\\x" + hexByte(byte);
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
+  return quoted(bytes, "\\x");
 }
 
 std::string formatText(const Entry& entry) {
   if (entry.direction == Direction::kNote) {
-    const std::string quoted = entry.fields.empty() ? "\"\"" : quoteText(entry.fields[0].value);
-    return "# " + quoted.substr(1, quoted.size() - 2);
+    const std::string text = entry.fields.empty() ? "\"\"" : quoteText(entry.fields[0].value);
+    return "# " + text.substr(1, text.size() - 2);
   }
   std::string line = directionMark(entry.direction);
   if (entry.bot) line += " " + std::to_string(*entry.bot);
