@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the given commands need, when they are missing.
 # As root it installs them with apt-get; otherwise it names what is missing and fails: no
-# configuration is ever skipped in silence.
+# configuration is ever skipped in silence. A package named NAME:i386 (wine's 32-bit loader) needs
+# the i386 architecture, which is added first when it is missing.
 # usage: ensure-packages.sh PACKAGE...
 set -euo pipefail
 
@@ -12,10 +13,24 @@ for package in "$@"; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
+add_i386=false
+for package in "${missing[@]}"; do
+  if [[ "$package" == *:i386 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    add_i386=true
+  fi
+done
+
 if [[ $(id -u) -ne 0 ]]; then
   echo "missing Debian packages: ${missing[*]}" >&2
-  echo "install them with: sudo apt-get install -y ${missing[*]}" >&2
+  if $add_i386; then
+    echo "add the i386 architecture with: sudo dpkg --add-architecture i386" >&2
+  fi
+  echo "install them with: sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
   exit 1
+fi
+if $add_i386; then
+  echo "adding the i386 architecture (for ${missing[*]})"
+  dpkg --add-architecture i386
 fi
 echo "installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive

@@ -3,9 +3,13 @@
 # one folder named after the archive; the DLL is the built one, stripped (the same code, no debug
 # sections), with its one export, its two imports and the project's version resource; the guide names the version and quotes the texts
 # that players and the host will see byte for byte; the licence is MIT with the copyright line.
+# With HOST (the stand-in host's command, emulator first), the archived DLL itself replays the
+# example game and must give its golden transcript.
 # usage: check-archive.sh ZIP TESTS-DIR OBJDUMP BUILT-DLL EXPORT VERSION PRODUCT DESCRIPTION COPYRIGHT
+#          [HOST...]
 set -eu
 zip=$1 tests=$2 objdump=$3 built=$4 export_name=$5 version=$6 product=$7 description=$8 copyright=$9
+shift 9
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -33,6 +37,10 @@ if [ -f "$dll" ]; then
   sh "$tests/exports/check-version.sh" "$dll" "$version" "$product" "$description" "$copyright" ||
     fail "the archived DLL's version resource"
   "$objdump" -h "$dll" | grep -q '\.debug_' && fail "the archived DLL still carries debug sections"
+  if [ $# -gt 0 ]; then
+    sh "$tests/golden/run-golden.sh" "$tests/../examples/game.scn" "$tests/golden/example-game" \
+      "$dll" none "$@" || fail "the archived DLL does not replay the example game as it should"
+  fi
 fi
 
 if [ -f "$guide" ]; then
