@@ -284,11 +284,7 @@ World::Player* World::findPlayer(std::uintptr_t ident) {
 
 void World::send(Entry entry, std::uint32_t code, std::initializer_list<std::uintptr_t> slots) {
   transcript_.write(entry);
-  Block event(kEventSize);
-  put32(event.data(), kEventHandleAt, *entry.bot);
-  put32(event.data(), kEventCodeAt, code);
-  std::size_t slot = 0;
-  for (std::uintptr_t value : slots) putWord(event.data(), eventSlotAt(slot++), value);
+  EventRecord event(*entry.bot, code, slots);
   library_.talk(event.data());
 }
 
