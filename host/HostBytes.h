@@ -33,10 +33,10 @@ inline void putRef(void* record, std::size_t at, const void* target) {
 }
 
 // The host keeps its own data in every byte of a record that the plug-in must not read: around
-// and between the fields, in the list header past its head reference, in a node's prev. The stand-in
-// host and the test fixtures fill those bytes with this fixed pattern (1 to 255, never 0, and the
-// same in every run), so a field read too wide, or a byte read that belongs to the host, gives a
-// wrong value in every test instead of a harmless 0.
+// and between the fields, in the list header past its head reference, in a node's prev. The
+// stand-in host and the test fixtures fill those bytes with this fixed pattern (1 to 255, never 0,
+// and the same in every run), so a field read too wide, or a byte read that belongs to the host,
+// gives a wrong value in every test instead of a harmless 0.
 inline std::uint8_t noiseByte(std::size_t at) {
   return static_cast<std::uint8_t>(at * 151 % 255 + 1);
 }

@@ -108,7 +108,9 @@ class ShipSettings {
 // are the host's own, left as noise, since the plug-in never reads them.
 class PlayerList {
  public:
-  PlayerList() : header_(kListHeaderSize, Block::Fill::kNoise) { putRef(header_.data(), kListHeadAt, nullptr); }
+  PlayerList() : header_(kListHeaderSize, Block::Fill::kNoise) {
+    putRef(header_.data(), kListHeadAt, nullptr);
+  }
   PlayerList(const PlayerList&) = delete;
   PlayerList& operator=(const PlayerList&) = delete;
 
