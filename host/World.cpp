@@ -297,7 +297,7 @@ void World::received(std::size_t callback, const void* event) {
   for (std::size_t i = 0; i < kEventSlotCount; ++i) slots[i] = getWord(event, eventSlotAt(i));
   const auto textAt = [&](std::size_t slot) {
     const char* text = reinterpret_cast<const char*>(slots[slot]);
-    return text == nullptr ? wordField("text", "null") : textField("text", text);
+    return text == nullptr ? nullField("text") : textField("text", text);
   };
 
   Entry entry{Direction::kOut, handle, "Event", {}};
