@@ -83,6 +83,9 @@ Field textField(std::string key, std::string bytes) {
 Field nullField(std::string key) {
   return Field{Field::Kind::kNull, std::move(key), "", 0};
 }
+Field referencedText(std::string key, const char* text) {
+  return text == nullptr ? nullField(std::move(key)) : textField(std::move(key), text);
+}
 
 std::string quoteText(std::string_view bytes) {
   return quoted(bytes, "\\x");

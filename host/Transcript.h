@@ -31,6 +31,8 @@ Field wordField(std::string key, std::string word);
 Field labelField(std::string key, std::string word);
 Field textField(std::string key, std::string bytes);
 Field nullField(std::string key);
+// The bytes of a text that the plug-in references, or a null field for an empty reference.
+Field referencedText(std::string key, const char* text);
 
 struct Entry {
   Direction direction = Direction::kHost;
