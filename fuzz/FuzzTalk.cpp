@@ -10,6 +10,7 @@
 #include "fuzz/HostModel.h"
 #include "host/HostBytes.h"
 #include "host/HostLayout.h"
+#include "host/HostRecords.h"
 #include "host/PluginLibrary.h"
 
 // The fuzz target: each input is a sequence of operations on a small host world, read one byte
@@ -195,15 +196,12 @@ class Driver {
       default:
         break;
     }
-    alignas(std::uintptr_t) unsigned char event[host::kEventSize] = {};
-    host::put32(event, host::kEventHandleAt, in.handle);
-    host::put32(event, host::kEventCodeAt, in.code);
-    for (std::size_t i = 0; i < slots.size(); ++i)
-      host::putWord(event, host::eventSlotAt(i), slots[i]);
+    host::EventRecord event(in.handle, in.code);
+    for (std::size_t i = 0; i < slots.size(); ++i) event.setSlot(i, slots[i]);
 
     received.clear();
     const std::vector<Outgoing> expected = model_.expect(in);
-    library_.talk(event);
+    library_.talk(event.data());
     if (received.size() != expected.size()) fail("a different number of events", expected);
     for (std::size_t i = 0; i < expected.size(); ++i) {
       if (!(received[i] == expected[i])) fail("an event differs", expected);

@@ -32,6 +32,19 @@ inline void putRef(void* record, std::size_t at, const void* target) {
   putWord(record, at, reinterpret_cast<std::uintptr_t>(target));
 }
 
+// The host keeps its own data in every byte of a record that the plug-in must not read: around
+// and between the fields, in the list header past its head reference, in a node's prev. The
+// stand-in host and the test fixtures fill those bytes with this fixed pattern (1 to 255, never 0,
+// and the same in every run), so a field read too wide, or a byte read that belongs to the host,
+// gives a wrong value in every test instead of a harmless 0.
+inline std::uint8_t noiseByte(std::size_t at) {
+  return static_cast<std::uint8_t>(at * 151 % 255 + 1);
+}
+inline void fillNoise(void* record, std::size_t size) {
+  unsigned char* p = static_cast<unsigned char*>(record);
+  for (std::size_t at = 0; at < size; ++at) p[at] = noiseByte(at);
+}
+
 inline std::uint32_t get32(const void* record, std::size_t at) {
   const unsigned char* p = static_cast<const unsigned char*>(record) + at;
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |

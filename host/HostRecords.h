@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <list>
 #include <memory>
 #include <string>
@@ -10,15 +11,20 @@
 #include "host/HostBytes.h"
 #include "host/HostLayout.h"
 
-// Host records as the host keeps them: zero-filled byte blocks with the fields that the plug-in
-// reads written at their binding positions. Each record stays at one address for its lifetime, as
-// the host promises the plug-in; none may be copied or moved once its address has been handed out.
+// Host records as the host keeps them: byte blocks whose fields that the plug-in reads are written
+// at their binding positions and exactly their widths, every other byte holding the host's own
+// data (the fixed noise of fillNoise). Each record stays at one address for its lifetime, as the
+// host promises the plug-in; none may be copied or moved once its address has been handed out.
 namespace host {
 
-// A zeroed, pointer-aligned block of `size` bytes at a fixed address.
+// A pointer-aligned block of `size` bytes at a fixed address: zeroed, or full of the host's noise.
 class Block {
  public:
-  explicit Block(std::size_t size) : words_((size + kRef - 1) / kRef, 0), size_(size) {}
+  enum class Fill { kZero, kNoise };
+  explicit Block(std::size_t size, Fill fill = Fill::kZero)
+      : words_((size + kRef - 1) / kRef, 0), size_(size) {
+    if (fill == Fill::kNoise) fillNoise(words_.data(), size_);
+  }
   Block(const Block&) = delete;
   Block& operator=(const Block&) = delete;
   void* data() { return words_.data(); }
@@ -33,7 +39,7 @@ class Block {
 class PlayerRecord {
  public:
   PlayerRecord(std::uint16_t ident, std::uint32_t accessLevel, std::uint8_t ship)
-      : bytes_(kPlayerRecordSize) {
+      : bytes_(kPlayerRecordSize, Block::Fill::kNoise) {
     setIdent(ident);
     setAccessLevel(accessLevel);
     setShip(ship);
@@ -53,7 +59,8 @@ class PlayerRecord {
 
 class CommandRecord {
  public:
-  explicit CommandRecord(std::string word) : word_(std::move(word)), bytes_(kCommandRecordSize) {
+  explicit CommandRecord(std::string word)
+      : word_(std::move(word)), bytes_(kCommandRecordSize, Block::Fill::kNoise) {
     putRef(bytes_.data(), kCommandWordAt, word_.c_str());
   }
   // A record whose word reference is empty.
@@ -71,7 +78,7 @@ class CommandRecord {
 
 class BallRecord {
  public:
-  BallRecord() : bytes_(kBallRecordSize) { setCarrier(kNoCarrier); }
+  BallRecord() : bytes_(kBallRecordSize, Block::Fill::kNoise) { setCarrier(kNoCarrier); }
   void setCarrier(std::uint16_t ident) { put16(bytes_.data(), kBallCarrierAt, ident); }
   const void* address() const { return bytes_.data(); }
 
@@ -81,7 +88,10 @@ class BallRecord {
 
 class ShipSettings {
  public:
-  ShipSettings() : bytes_(kShipSettingsSize) {}
+  // Every ship's ballCarryAllowed starts at 0; the rest of each 144-byte record is noise.
+  ShipSettings() : bytes_(kShipSettingsSize, Block::Fill::kNoise) {
+    for (std::size_t ship = 0; ship < kShipCount; ++ship) setBallCarryAllowed(ship, 0);
+  }
   void setBallCarryAllowed(std::size_t ship, std::uint16_t value) {
     put16(bytes_.data(), ship * kShipRecordSize + kBallCarryAllowedAt, value);
   }
@@ -93,10 +103,14 @@ class ShipSettings {
 
 // The host's player list: a header and one node per entry, linked in the shared node layout. The
 // host owns the nodes; the players belong to whoever added them and must outlive their entries.
-// A node may carry no player (a null item), which the plug-in must survive.
+// A node may carry no player (a null item), which the plug-in must survive. Only the header's head
+// reference and each node's item and next are written; the header's other fields and every prev
+// are the host's own, left as noise, since the plug-in never reads them.
 class PlayerList {
  public:
-  PlayerList() : header_(kListHeaderSize) {}
+  PlayerList() : header_(kListHeaderSize, Block::Fill::kNoise) {
+    putRef(header_.data(), kListHeadAt, nullptr);
+  }
   PlayerList(const PlayerList&) = delete;
   PlayerList& operator=(const PlayerList&) = delete;
 
@@ -107,50 +121,71 @@ class PlayerList {
   // Removes every node; the header stays where it is.
   void clear() {
     nodes_.clear();
-    relink();
+    putRef(header_.data(), kListHeadAt, nullptr);
   }
   const void* address() const { return header_.data(); }
   std::size_t size() const { return nodes_.size(); }
 
  private:
   void append(const void* item);
-  void relink();
 
   Block header_;
   std::list<std::unique_ptr<Block>> nodes_;
 };
 
+// Links the new node after the last one (or as the head): one step whatever the list's length.
 inline void PlayerList::append(const void* item) {
-  auto node = std::make_unique<Block>(kNodeSize);
+  auto node = std::make_unique<Block>(kNodeSize, Block::Fill::kNoise);
   putRef(node->data(), kNodeItemAt, item);
+  putRef(node->data(), kNodeNextAt, nullptr);
+  if (nodes_.empty()) {
+    putRef(header_.data(), kListHeadAt, node->data());
+  } else {
+    putRef(nodes_.back()->data(), kNodeNextAt, node->data());
+  }
   nodes_.push_back(std::move(node));
-  relink();
 }
 
 inline bool PlayerList::remove(const PlayerRecord* player) {
+  void* previous = nullptr;
   for (auto it = nodes_.begin(); it != nodes_.end(); ++it) {
     if (getWord((*it)->data(), kNodeItemAt) ==
         reinterpret_cast<std::uintptr_t>(player->address())) {
+      const std::uintptr_t next = getWord((*it)->data(), kNodeNextAt);
+      if (previous == nullptr) {
+        putWord(header_.data(), kListHeadAt, next);
+      } else {
+        putWord(previous, kNodeNextAt, next);
+      }
       nodes_.erase(it);
-      relink();
       return true;
     }
+    previous = (*it)->data();
   }
   return false;
 }
 
-// Rewrites head, tail, count and every node's next and prev from the host's own order.
-inline void PlayerList::relink() {
-  void* previous = nullptr;
-  for (auto& node : nodes_) {
-    putRef(node->data(), kNodePrevAt, previous);
-    putRef(node->data(), kNodeNextAt, nullptr);
-    if (previous != nullptr) putRef(previous, kNodeNextAt, node->data());
-    previous = node->data();
+// An incoming event record as the host sends it: handle, code and all six slots written (the
+// slots not given are 0); the 8 bytes after the slots are the host's own and hold noise.
+class EventRecord {
+ public:
+  EventRecord(std::uint32_t handle, std::uint32_t code) : bytes_(kEventSize, Block::Fill::kNoise) {
+    put32(bytes_.data(), kEventHandleAt, handle);
+    put32(bytes_.data(), kEventCodeAt, code);
+    for (std::size_t slot = 0; slot < kEventSlotCount; ++slot) setSlot(slot, 0);
   }
-  putRef(header_.data(), kListHeadAt, nodes_.empty() ? nullptr : nodes_.front()->data());
-  putRef(header_.data(), kRef, previous);
-  putWord(header_.data(), 2 * kRef, nodes_.size());
-}
+  EventRecord(std::uint32_t handle, std::uint32_t code, std::initializer_list<std::uintptr_t> slots)
+      : EventRecord(handle, code) {
+    std::size_t slot = 0;
+    for (std::uintptr_t value : slots) setSlot(slot++, value);
+  }
+  void setSlot(std::size_t slot, std::uintptr_t value) {
+    putWord(bytes_.data(), eventSlotAt(slot), value);
+  }
+  void* data() { return bytes_.data(); }
+
+ private:
+  Block bytes_;
+};
 
 }  // namespace host

@@ -8,9 +8,23 @@
 #include <cstdio>
 #else
 #include <dlfcn.h>
+#include <unistd.h>
 #endif
 
+#include <vector>
+
 namespace host {
+
+namespace {
+std::string programPath(const std::string& startedAs);
+}
+
+std::string besideProgram(const std::string& startedAs, const std::string& fileName) {
+  const std::string program = programPath(startedAs);
+  const std::size_t slash = program.find_last_of("/\\");
+  const std::string folder = slash == std::string::npos ? "." : program.substr(0, slash);
+  return folder + "/" + fileName;
+}
 
 #if defined(_WIN32)
 
@@ -51,13 +65,28 @@ void useBinaryStandardStreams() {
   _setmode(_fileno(stderr), _O_BINARY);
 }
 
+namespace {
+std::string programPath(const std::string& startedAs) {
+  std::vector<char> path(MAX_PATH);
+  while (true) {
+    const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return startedAs;
+    if (length < path.size()) return std::string(path.data(), length);
+    path.resize(path.size() * 2);  // truncated: try a larger buffer
+  }
+}
+}  // namespace
+
 #else
 
 bool PluginLibrary::load(const std::string& path) {
   unload();
   failure_ = Failure::kCannotLoad;
-  // RTLD_NOW: a missing symbol fails the load here rather than in the middle of a game.
-  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // A path that the user gives is a path: without a slash dlopen would search the system's library
+  // folders instead of the current one. RTLD_NOW: a missing symbol fails the load here rather than
+  // in the middle of a game.
+  const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+  void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
     error_ = std::string("cannot load ") + path + ": " + dlerror();
     return false;
@@ -86,6 +115,18 @@ void PluginLibrary::unload() {
 }
 
 void useBinaryStandardStreams() {}
+
+namespace {
+std::string programPath(const std::string& startedAs) {
+  std::vector<char> path(256);
+  while (true) {
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length < 0) return startedAs;
+    if (static_cast<std::size_t>(length) < path.size()) return std::string(path.data(), length);
+    path.resize(path.size() * 2);  // perhaps truncated: try a larger buffer
+  }
+}
+}  // namespace
 
 #endif
 

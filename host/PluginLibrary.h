@@ -39,6 +39,11 @@ class PluginLibrary {
   Failure failure_ = Failure::kNone;
 };
 
+// The file `fileName` in the folder of the running program, as the system reports the program's
+// own path (not the path that it was started by, which may be a bare name found through PATH).
+// `startedAs` (argv[0]) serves only when the system cannot say.
+std::string besideProgram(const std::string& startedAs, const std::string& fileName);
+
 // Makes standard output and standard error write '\n' as it is (binary mode on Windows), so that
 // transcripts are the same bytes on every platform.
 void useBinaryStandardStreams();

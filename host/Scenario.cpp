@@ -23,12 +23,15 @@ int hexDigit(char c) {
   return -1;
 }
 
+constexpr char kNoNul[] = "a text cannot hold a NUL byte";
+
 // Reads a quoted text that starts at line[at] (the opening quote); `at` ends after the closing
 // quote. Escapes: \\ \" \n \r \t \xHH. A NUL cannot be carried: the host's texts end at one.
 std::string readQuoted(std::string_view line, std::size_t& at, std::string& text) {
   ++at;
   while (at < line.size() && line[at] != '"') {
     char c = line[at++];
+    if (c == '\0') return kNoNul;
     if (c != '\\') {
       text += c;
       continue;
@@ -47,7 +50,7 @@ std::string readQuoted(std::string_view line, std::size_t& at, std::string& text
       const int high = at < line.size() ? hexDigit(line[at]) : -1;
       const int low = at + 1 < line.size() ? hexDigit(line[at + 1]) : -1;
       if (high < 0 || low < 0) return "\\x needs two hex digits";
-      if (high == 0 && low == 0) return "a text cannot hold a NUL byte";
+      if (high == 0 && low == 0) return kNoNul;
       text += static_cast<char>(high * 16 + low);
       at += 2;
     } else {
@@ -56,11 +59,14 @@ std::string readQuoted(std::string_view line, std::size_t& at, std::string& text
   }
   if (at >= line.size()) return "unfinished text: no closing \"";
   ++at;
-  if (at < line.size() && !isBlank(line[at])) return "a text must be followed by a blank";
+  if (at < line.size() && !isBlank(line[at]) && line[at] != '#') {
+    return "a text must be followed by a blank";
+  }
   return "";
 }
 
-// Splits a line into tokens; a '#' that starts a token begins a comment.
+// Splits a line into tokens; a '#' outside a quoted text begins a comment, also right after a
+// word. A NUL byte is refused anywhere before the comment: the host's texts end at one.
 std::string tokenize(std::string_view line, std::vector<Token>& tokens) {
   std::size_t at = 0;
   while (true) {
@@ -72,7 +78,10 @@ std::string tokenize(std::string_view line, std::vector<Token>& tokens) {
       std::string error = readQuoted(line, at, token.text);
       if (!error.empty()) return error;
     } else {
-      while (at < line.size() && !isBlank(line[at])) token.text += line[at++];
+      while (at < line.size() && !isBlank(line[at]) && line[at] != '#') {
+        if (line[at] == '\0') return kNoNul;
+        token.text += line[at++];
+      }
     }
     tokens.push_back(std::move(token));
   }
@@ -143,6 +152,11 @@ class Reader {
     return fail(std::string("expected '") + word + "', got '" + args_[i].text + "'");
   }
   bool version(std::size_t i);
+  // 0xFFFF is the ball record's "nobody": a player with it could never be shown carrying the ball.
+  bool ident() {
+    if (step_.ident != 0xFFFF) return true;
+    return fail("ident 65535 is not a player's: a ball carried by 65535 is free");
+  }
   bool slot(std::size_t i);
   bool handle() {
     return number(0, "handle", std::numeric_limits<std::uint32_t>::max(), step_.handle);
@@ -266,7 +280,7 @@ bool Reader::readArguments() {
                     step_.slots.back().number);
     case StepKind::kJoin:
       return arity(7, 7) && name(0, step_.player) && keyword(1, "ident") &&
-             number16(args_[2], "ident", step_.ident) && keyword(3, "level") &&
+             number16(args_[2], "ident", step_.ident) && ident() && keyword(3, "level") &&
              number(4, "level", std::numeric_limits<std::uint32_t>::max(), step_.accessLevel) &&
              keyword(5, "ship") && shipNumber(6, step_.ship);
     case StepKind::kPart:

@@ -80,6 +80,12 @@ Field labelField(std::string key, std::string word) {
 Field textField(std::string key, std::string bytes) {
   return Field{Field::Kind::kText, std::move(key), std::move(bytes), 0};
 }
+Field nullField(std::string key) {
+  return Field{Field::Kind::kNull, std::move(key), "", 0};
+}
+Field referencedText(std::string key, const char* text) {
+  return text == nullptr ? nullField(std::move(key)) : textField(std::move(key), text);
+}
 
 std::string quoteText(std::string_view bytes) {
   return quoted(bytes, "\\x");
@@ -107,6 +113,9 @@ std::string formatText(const Entry& entry) {
       case Field::Kind::kText:
         line += " " + quoteText(field.value);
         break;
+      case Field::Kind::kNull:
+        line += " " + field.key + " null";
+        break;
     }
   }
   return line;
@@ -120,6 +129,8 @@ std::string formatJson(const Entry& entry) {
     line += "," + jsonString(field.key) + ":";
     if (field.kind == Field::Kind::kNumber) {
       line += std::to_string(field.number);
+    } else if (field.kind == Field::Kind::kNull) {
+      line += "null";
     } else {
       line += jsonString(field.value);
     }

@@ -16,9 +16,10 @@ namespace host {
 enum class Direction { kIn, kOut, kHost, kNote };
 
 // One named value of an entry. As text a field reads "key value"; a text field shows only its
-// quoted value and a label only its value (the key names it in JSON).
+// quoted value and a label only its value (the key names it in JSON). An absent value (an empty
+// text reference) reads "key null" as text and is JSON's null, unlike the text "null".
 struct Field {
-  enum class Kind { kNumber, kWord, kLabel, kText };
+  enum class Kind { kNumber, kWord, kLabel, kText, kNull };
   Kind kind = Kind::kWord;
   std::string key;
   std::string value;         // kWord, kLabel, kText (the raw bytes)
@@ -29,6 +30,9 @@ Field numberField(std::string key, std::uint64_t number);
 Field wordField(std::string key, std::string word);
 Field labelField(std::string key, std::string word);
 Field textField(std::string key, std::string bytes);
+Field nullField(std::string key);
+// The bytes of a text that the plug-in references, or a null field for an empty reference.
+Field referencedText(std::string key, const char* text);
 
 struct Entry {
   Direction direction = Direction::kHost;

@@ -1,6 +1,7 @@
 #include "host/World.h"
 
 #include <cassert>
+#include <string_view>
 
 #include "host/HostBytes.h"
 
@@ -24,14 +25,22 @@ Entry done(std::string event, std::vector<Field> fields = {}) {
   return Entry{Direction::kHost, std::nullopt, std::move(event), std::move(fields)};
 }
 
+// The text that a slot of an outgoing event references; null for an empty reference. Texts of the
+// plug-in are copied into strings only outside World::received (in the transcript's fields and in
+// deliver): g++ 12 with -m32 -O2 built a copy made inside it as if every text were at most 15
+// bytes long, overwriting the stack (seen in the i686 golden tests and under AddressSanitizer).
+const char* textAt(std::uintptr_t slot) {
+  return reinterpret_cast<const char*>(slot);
+}
+
 Outcome bad(std::string message) {
   return Outcome{Outcome::Kind::kBadStep, std::move(message)};
 }
 
 // The ship number 1 to 8 of a "*setship N" text, or 0 for any other text.
-unsigned setShipNumber(const std::string& text) {
-  const std::string prefix = kSetShip;
-  if (text.size() != prefix.size() + 1 || text.compare(0, prefix.size(), prefix) != 0) return 0;
+unsigned setShipNumber(std::string_view text) {
+  const std::string_view prefix = kSetShip;
+  if (text.size() != prefix.size() + 1 || text.substr(0, prefix.size()) != prefix) return 0;
   const char digit = text.back();
   return digit >= '1' && digit <= '8' ? static_cast<unsigned>(digit - '0') : 0;
 }
@@ -284,11 +293,7 @@ World::Player* World::findPlayer(std::uintptr_t ident) {
 
 void World::send(Entry entry, std::uint32_t code, std::initializer_list<std::uintptr_t> slots) {
   transcript_.write(entry);
-  Block event(kEventSize);
-  put32(event.data(), kEventHandleAt, *entry.bot);
-  put32(event.data(), kEventCodeAt, code);
-  std::size_t slot = 0;
-  for (std::uintptr_t value : slots) putWord(event.data(), eventSlotAt(slot++), value);
+  EventRecord event(*entry.bot, code, slots);
   library_.talk(event.data());
 }
 
@@ -299,10 +304,6 @@ void World::received(std::size_t callback, const void* event) {
   const std::uint32_t code = get32(event, kEventCodeAt);
   std::uintptr_t slots[kEventSlotCount];
   for (std::size_t i = 0; i < kEventSlotCount; ++i) slots[i] = getWord(event, eventSlotAt(i));
-  const auto textAt = [&](std::size_t slot) {
-    const char* text = reinterpret_cast<const char*>(slots[slot]);
-    return text == nullptr ? wordField("text", "null") : textField("text", text);
-  };
 
   Entry entry{Direction::kOut, handle, "Event", {}};
   std::uintptr_t expected[kEventSlotCount] = {};
@@ -310,7 +311,7 @@ void World::received(std::size_t callback, const void* event) {
   if (code == kReport) {
     entry.event = "Report";
     textSlot = 0;
-    entry.fields.push_back(textAt(0));
+    entry.fields.push_back(referencedText("text", textAt(slots[0])));
   } else if (code == kPlayerMessage) {
     entry.event = "PlayerMessage";
     textSlot = 3;
@@ -320,7 +321,7 @@ void World::received(std::size_t callback, const void* event) {
     if (const Player* player = findPlayer(slots[2])) {
       entry.fields.push_back(labelField("name", player->name));
     }
-    entry.fields.push_back(textAt(3));
+    entry.fields.push_back(referencedText("text", textAt(slots[3])));
   } else {
     entry.fields.push_back(numberField("code", code));
   }
@@ -335,12 +336,12 @@ void World::received(std::size_t callback, const void* event) {
   transcript_.write(entry);
 
   if (code == kPlayerMessage && slots[3] != 0) {
-    deliver(slots[2], reinterpret_cast<const char*>(slots[3]));
+    deliver(slots[2], textAt(slots[3]));
   }
 }
 
 // The host hands a message to its player; "*setship N" moves the player into ship N at once.
-void World::deliver(std::uintptr_t ident, const std::string& text) {
+void World::deliver(std::uintptr_t ident, const char* text) {
   Player* player = findPlayer(ident);
   if (player == nullptr) {
     transcript_.write(done("undelivered", {numberField("to", ident)}));

@@ -64,7 +64,7 @@ class World {
   // Writes the event's transcript entry, then calls the plug-in with it.
   void send(Entry entry, std::uint32_t code, std::initializer_list<std::uintptr_t> slots);
   void received(std::size_t callback, const void* event);
-  void deliver(std::uintptr_t ident, const std::string& text);
+  void deliver(std::uintptr_t ident, const char* text);
 
   template <std::size_t N>
   static void HOST_CALL callbackN(::BotEvent& event) {

@@ -2,6 +2,7 @@
 // writing a transcript of every event in and out. Exit status: 0 done, 2 a scenario line (or the
 // command line) could not be read or applied, 3 the plug-in could not be loaded.
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -28,30 +29,27 @@ struct Options {
   bool version = false;
 };
 
-// False when the command line cannot be used.
-bool readOptions(int argc, char** argv, Options& options) {
+// What is wrong with the command line, or "" when it can be used.
+std::string readOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--plugin" && i + 1 < argc) {
+    if (arg == "--plugin") {
+      if (i + 1 == argc) return "--plugin needs a path";
       options.plugin = argv[++i];
     } else if (arg == "--json") {
       options.json = true;
     } else if (arg == "--version") {
       options.version = true;
-    } else if ((arg.empty() || arg[0] != '-' || arg == "-") && options.scenario.empty()) {
-      options.scenario = arg;
+    } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
+      return "unknown option '" + arg + "'";
+    } else if (!options.scenario.empty()) {
+      return "one scenario at a time: '" + options.scenario + "' and '" + arg + "' given";
     } else {
-      return false;
+      options.scenario = arg;
     }
   }
-  return options.version || !options.scenario.empty();
-}
-
-// The plug-in library built beside this program.
-std::string besideProgram(const std::string& program) {
-  const std::size_t slash = program.find_last_of("/\\");
-  const std::string folder = slash == std::string::npos ? "." : program.substr(0, slash);
-  return folder + "/" + STRELLIX_PLUGIN_FILE;
+  if (!options.version && options.scenario.empty()) return "no scenario given";
+  return "";
 }
 
 int loadFailed(const host::PluginLibrary& library, const std::string& path) {
@@ -88,18 +86,27 @@ int replay(std::istream& input, const std::string& name, host::World& world,
 int main(int argc, char** argv) {
   host::useBinaryStandardStreams();
   Options options;
-  if (!readOptions(argc, argv, options)) {
-    std::cerr << kUsage;
+  const std::string wrong = readOptions(argc, argv, options);
+  if (!wrong.empty()) {
+    std::cerr << "strellix-host: " << wrong << "\n" << kUsage;
     return kBadScenario;
   }
   if (options.version) {
     std::cout << "strellix-host " << STRELLIX_VERSION << "\n";
     return 0;
   }
-  if (options.plugin.empty()) options.plugin = besideProgram(argc > 0 ? argv[0] : "");
+  if (options.plugin.empty()) {
+    options.plugin = host::besideProgram(argc > 0 ? argv[0] : "", STRELLIX_PLUGIN_FILE);
+  }
 
   std::ifstream file;
   if (options.scenario != "-") {
+    // A folder opens as a stream on some systems and then reads as empty: refused here.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(options.scenario, ignored)) {
+      std::cerr << "strellix-host: cannot open " << options.scenario << ": it is a folder\n";
+      return kBadScenario;
+    }
     file.open(options.scenario, std::ios::binary);
     if (!file) {
       std::cerr << "strellix-host: cannot open " << options.scenario << "\n";

@@ -2,7 +2,9 @@
 # Line and branch coverage of the library's own sources (base/, plugin/, protocol/, rules/) by the
 # whole test suite, built with gcc --coverage (preset coverage), summed over every build of them
 # (the shipped library, the unit tests' copy, the fault-injection build). Prints the table and
-# fails below 100 % of lines or 95 % of branches. The HTML report is build/coverage/html/.
+# fails below 100 % of lines or 95 % of branches. Then the same for the stand-in host (host/, built
+# into strellix-host and the host-side tests), which fails below 97 % of lines or 59 % of branches.
+# The HTML reports are build/coverage/html/ and build/coverage/html-host/.
 # lcov reads gcov's per-instantiation data, so a template's branches count in every build.
 # usage: tools/coverage.sh
 set -euo pipefail
@@ -23,15 +25,37 @@ lcov "${rc[@]}" --list "$out/library.info" | sed "s|$PWD/||"
 genhtml "${rc[@]}" --branch-coverage --output-directory "$out/html" "$out/library.info"
 
 # The branches that no test reaches, one per line: file:line (branch number).
-awk -F'[:,]' '/^SF:/ {file=$2} /^BRDA:/ && ($5 == "0" || $5 == "-") {print file ":" $2 " (branch " $4 ")"}' \
-  "$out/library.info" | sed "s|$PWD/||" | sed 's/^/never taken: /'
+untaken() {
+  awk -F'[:,]' '/^SF:/ {file=$2} /^BRDA:/ && ($5 == "0" || $5 == "-") {print file ":" $2 " (branch " $4 ")"}' \
+    "$1" | sed "s|$PWD/||" | sed 's/^/never taken: /'
+}
+# Prints the summary of INFO as NAME and fails below LINES % of lines or BRANCHES % of branches.
+check() {  # NAME INFO LINES BRANCHES
+  local summary lines branches
+  summary=$(lcov --rc lcov_branch_coverage=1 --summary "$2" 2>&1)
+  echo "$summary"
+  lines=$(sed -n 's/.*lines\.*: \([0-9.]*\)%.*/\1/p' <<<"$summary")
+  branches=$(sed -n 's/.*branches\.*: \([0-9.]*\)%.*/\1/p' <<<"$summary")
+  awk -v n="$1" -v l="$lines" -v b="$branches" -v ml="$3" -v mb="$4" 'BEGIN {
+    if (l + 0 < ml) { print n ": line coverage " l " % is below " ml " %"; exit 1 }
+    if (b + 0 < mb) { print n ": branch coverage " b " % is below " mb " %"; exit 1 }
+    print n " coverage: lines " l " %, branches " b " %"
+  }'
+}
 
-summary=$(lcov --rc lcov_branch_coverage=1 --summary "$out/library.info" 2>&1)
-echo "$summary"
-lines=$(sed -n 's/.*lines\.*: \([0-9.]*\)%.*/\1/p' <<<"$summary")
-branches=$(sed -n 's/.*branches\.*: \([0-9.]*\)%.*/\1/p' <<<"$summary")
-awk -v l="$lines" -v b="$branches" 'BEGIN {
-  if (l + 0 < 100) { print "line coverage " l " % is below 100 %"; exit 1 }
-  if (b + 0 < 95) { print "branch coverage " b " % is below 95 %"; exit 1 }
-  print "coverage: lines " l " %, branches " b " %"
-}'
+untaken "$out/library.info"
+library_ok=0
+check library "$out/library.info" 100 95 || library_ok=1
+
+# The stand-in host. Its code may throw (std::string, std::vector), so gcc counts a branch for the
+# exception path of nearly every call; those are left out (geninfo_no_exception_branch), and what
+# remains are the host's own decisions.
+lcov "${rc[@]}" --rc geninfo_no_exception_branch=1 --capture --directory "$out" --base-directory . \
+  --output-file "$out/all-no-exceptions.info" \
+  2> >(grep -v -e 'redefined at' -e 'cannot open' -e 'no data found' >&2 || true)
+lcov "${rc[@]}" --extract "$out/all-no-exceptions.info" "$PWD/host/*" --output-file "$out/host.info"
+lcov "${rc[@]}" --list "$out/host.info" | sed "s|$PWD/||"
+genhtml "${rc[@]}" --branch-coverage --output-directory "$out/html-host" "$out/host.info"
+untaken "$out/host.info"
+check host "$out/host.info" 97 59
+exit "$library_ok"

@@ -7,18 +7,22 @@
 #   EXPECTED.err-head  the first lines of standard error, for messages that end in system detail
 #   EXPECTED.args      the host's arguments (default: --plugin @plugin@ @scenario@)
 # In these files @plugin@ stands for PLUGIN, @notalk@ for NOTALK (a library without the entry
-# point) and @scenario@ for the scenario's file name. The host runs in the scenario's folder, so
+# point), @misbehaving@ for MISBEHAVING (a test-only plug-in that does on demand what a plug-in must
+# not) and @scenario@ for the scenario's file name. The host runs in the scenario's folder, so
 # its messages name the scenario file alone, and reads the scenario on standard input too.
 # HOST... is the command that starts the host, emulator first where there is one.
-# usage: run-golden.sh SCENARIO EXPECTED PLUGIN NOTALK HOST...
+# usage: run-golden.sh SCENARIO EXPECTED PLUGIN NOTALK MISBEHAVING HOST...
 set -u
-scenario=$1 expected=$2 plugin=$3 notalk=$4
-shift 4
+scenario=$1 expected=$2 plugin=$3 notalk=$4 misbehaving=$5
+shift 5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 name=$(basename "$scenario")
-expand() { sed -e "s|@plugin@|$plugin|g" -e "s|@notalk@|$notalk|g" -e "s|@scenario@|$name|g" "$1"; }
+expand() {
+  sed -e "s|@plugin@|$plugin|g" -e "s|@notalk@|$notalk|g" -e "s|@misbehaving@|$misbehaving|g" \
+    -e "s|@scenario@|$name|g" "$1"
+}
 
 printf '%s\n' "--plugin @plugin@ @scenario@" >"$work/args"
 if [ -f "$expected.args" ]; then cp "$expected.args" "$work/args"; fi

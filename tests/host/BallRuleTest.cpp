@@ -58,7 +58,8 @@ class BallRuleTest : public PluginTest {
 TEST(GuardedShipSettings, ReadingPastShipSevenFaults) {
   GuardedShipSettings ships;
   const auto* block = static_cast<const volatile unsigned char*>(ships.address());
-  EXPECT_EQ(block[kShipSettingsSize - 1], 0) << "ship 7's last byte is readable";
+  EXPECT_EQ(block[kShipSettingsSize - 1], noiseByte(kShipSettingsSize - 1))
+      << "ship 7's last byte is readable and holds the host's own data";
   EXPECT_DEATH((void)block[kShipSettingsSize], "") << "the byte after the block must fault";
   EXPECT_DEATH((void)block[255 * kShipRecordSize + kBallCarryAllowedAt], "")
       << "ship 255's record must fault";

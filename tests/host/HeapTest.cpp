@@ -180,11 +180,9 @@ class World {
 };
 
 void deliver(const PluginLibrary& library, const Incoming& in) {
-  alignas(std::uintptr_t) unsigned char event[kEventSize] = {};
-  put32(event, kEventHandleAt, in.handle);
-  put32(event, kEventCodeAt, in.code);
-  for (std::size_t i = 0; i < kEventSlotCount; ++i) putWord(event, eventSlotAt(i), in.slots[i]);
-  library.talk(event);
+  EventRecord event(in.handle, in.code);
+  for (std::size_t i = 0; i < kEventSlotCount; ++i) event.setSlot(i, in.slots[i]);
+  library.talk(event.data());
 }
 
 // ---- One load, one scenario, one unload ------------------------------------------------------

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "host/Transcript.h"
+
 namespace host {
 namespace {
 
@@ -99,7 +101,7 @@ TEST(ParseLine, ReadsEveryStep) {
       {"enter 1 5 0xFFFFFFFF", "enter 1 5 4294967295"},
       {"leave 1", "leave 1"},
       {"playergone 1 0x10", "playergone 1 16"},
-      {"join Ann-1 ident 65535 level 4294967295 ship 8", "join Ann-1 65535 4294967295 8"},
+      {"join Ann-1 ident 65534 level 4294967295 ship 8", "join Ann-1 65534 4294967295 8"},
       {"join _b ident 0 level 0 ship 1", "join _b 0 0 1"},
       {"move Ann ship 1", "move Ann 1"},
       {"part Ann", "part Ann"},
@@ -109,6 +111,9 @@ TEST(ParseLine, ReadsEveryStep) {
       {"command 1 Ann about # asks", "command 1 Ann [about]"},
       {"command 1 Ann \"\"", "command 1 Ann []"},
       {"command 1 Ann \"#x y\"", "command 1 Ann [#x y]"},
+      {"command 1 Ann about#x", "command 1 Ann [about]"},
+      {"command 1 Ann \"a b\"#x", "command 1 Ann [a b]"},
+      {"bot 7#8", "bot 7"},
       {"command 1 Ann \"q\\\"b\\\\s\"", "command 1 Ann [q\"b\\s]"},
       {"command 1 Ann \"\\t\\n\\r\\x41\\xfF\"", "command 1 Ann [\t\n\rA\xff]"},
       {"command 1 Ann a\"b", "command 1 Ann [a\"b]"},
@@ -156,6 +161,10 @@ TEST(ParseLine, NamesWhatIsWrongWithALine) {
       {"join Ann ident 1 level 0", "usage: join NAME ident IDENT level LEVEL ship SHIP"},
       {"join Ann id 1 level 0 ship 1", "expected 'ident', got 'id'"},
       {"join Ann ident 65536 level 0 ship 1", "ident 65536 is out of range 0 to 65535"},
+      {"join Ann ident 65535 level 0 ship 1",
+       "ident 65535 is not a player's: a ball carried by 65535 is free"},
+      {"join Ann ident 0xFFFF level 0 ship 1",
+       "ident 65535 is not a player's: a ball carried by 65535 is free"},
       {"join Ann ident 1 level 4294967296 ship 1",
        "level 4294967296 is out of range 0 to 4294967295"},
       {"join Ann ident 1 level 0 ship 0", "ship 0 is out of range 1 to 8"},
@@ -190,6 +199,24 @@ TEST(ParseLine, NamesWhatIsWrongWithALine) {
     EXPECT_EQ(parsed.error, c.expected);
     EXPECT_EQ(parsed.step.kind, StepKind::kNothing) << "a line in error carries no step";
   }
+}
+
+// A raw NUL byte would end the text that the plug-in reads while the transcript showed the rest.
+TEST(ParseLine, RefusesARawNulByteInAWordOrText) {
+  using namespace std::string_literals;
+  const std::string lines[] = {
+      "command 1 Ann about\0x"s,
+      "command 1 Ann \"ab\0c\""s,
+      "note \"\0\""s,
+      "bot 1\0"s,
+  };
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(quoteText(line));
+    const ParsedLine parsed = parseLine(line);
+    EXPECT_EQ(parsed.error, "a text cannot hold a NUL byte");
+    EXPECT_EQ(parsed.step.kind, StepKind::kNothing);
+  }
+  EXPECT_EQ(parseLine("note x # \0 in a comment"s).error, "") << "a comment is not read";
 }
 
 }  // namespace

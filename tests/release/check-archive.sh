@@ -39,7 +39,7 @@ if [ -f "$dll" ]; then
   "$objdump" -h "$dll" | grep -q '\.debug_' && fail "the archived DLL still carries debug sections"
   if [ $# -gt 0 ]; then
     sh "$tests/golden/run-golden.sh" "$tests/../examples/game.scn" "$tests/golden/example-game" \
-      "$dll" none "$@" || fail "the archived DLL does not replay the example game as it should"
+      "$dll" none none "$@" || fail "the archived DLL does not replay the example game as it should"
   fi
 fi
 

@@ -43,6 +43,8 @@ PageEndBlock::~PageEndBlock() {
 GuardedShipSettings::GuardedShipSettings()
     : block_(kShipSettingsSize, (256 - kShipCount) * kShipRecordSize) {
   static_assert(kShipSettingsSize % kRef == 0, "the block's start stays pointer-aligned");
+  fillNoise(block_.data(), kShipSettingsSize);
+  for (std::size_t ship = 0; ship < kShipCount; ++ship) setBallCarryAllowed(ship, 0);
 }
 
 void GuardedShipSettings::setBallCarryAllowed(std::size_t ship, std::uint16_t value) {

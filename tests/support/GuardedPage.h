@@ -28,6 +28,7 @@ class PageEndBlock {
 
 // The ShipSettings block at the end of readable memory: ship 7's record ends at the page end, and
 // every record that a ship value 8 to 255 would name lies in the unreadable stretch behind it.
+// Every ship's ballCarryAllowed starts at 0, the other bytes hold the host's noise.
 class GuardedShipSettings {
  public:
   GuardedShipSettings();

@@ -24,11 +24,7 @@ bool PluginHarness::load() {
 
 void PluginHarness::send(std::uint32_t handle, std::uint32_t code,
                          std::initializer_list<std::uintptr_t> slots) {
-  Block event(kEventSize);
-  put32(event.data(), kEventHandleAt, handle);
-  put32(event.data(), kEventCodeAt, code);
-  std::size_t slot = 0;
-  for (std::uintptr_t value : slots) putWord(event.data(), eventSlotAt(slot++), value);
+  EventRecord event(handle, code, slots);
   library_.talk(event.data());
 }
 
