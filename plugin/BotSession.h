@@ -4,6 +4,7 @@
 
 #include "base/LinkedList.h"
 #include "protocol/BotEvent.h"
+#include "protocol/EventCodes.h"
 #include "protocol/HostRecords.h"
 
 namespace strellix {
@@ -25,8 +26,12 @@ class BotSession {
  public:
   explicit BotSession(std::uint32_t botHandle) noexcept : handle(botHandle) {}
 
-  // Dispatches one incoming event by its code; unknown codes are ignored.
-  void handleEvent(const BotEvent& event) noexcept;
+  // Acts on one incoming event by its code. Every event is ignored once the session is stopped,
+  // and so is every code that isHandledCode rejects. Inline, so that talk drops those events, most
+  // of what a host sends, without a call; the rest go to the out-of-line dispatch.
+  void handleEvent(const BotEvent& event) noexcept {
+    if (!stopped && isHandledCode(event.code)) dispatch(event);
+  }
 
   // Stamps this session's handle into `event` and passes it to the callback, synchronously.
   // Dropped without trace when there is no callback yet or the handle is 0.
@@ -59,6 +64,8 @@ class BotSession {
   HostSlot enterParam1 = 0;        // set back to 0 by Leave
 
  private:
+  // Runs the handler of a handled code; only handleEvent calls it.
+  void dispatch(const BotEvent& event) noexcept;
   void connect(const BotEvent& event) noexcept;
   void leave() noexcept;
   void orderCarryingShip(PlayerView carrier) noexcept;
