@@ -27,8 +27,8 @@ HostSlot textSlot(const char* text) noexcept {
 
 }  // namespace
 
-void BotSession::handleEvent(const BotEvent& event) noexcept {
-  if (stopped) return;
+// No default: the compiler checks that every InCode has its case here, as in isHandledCode.
+void BotSession::dispatch(const BotEvent& event) noexcept {
   switch (static_cast<InCode>(event.code)) {
     case InCode::Connect:
       connect(event);

@@ -4,6 +4,7 @@
 
 #include "base/LinkedList.h"
 #include "protocol/BotEvent.h"
+#include "protocol/EventCodes.h"
 #include "protocol/HostRecords.h"
 
 namespace strellix {
@@ -25,19 +26,23 @@ class BotSession {
  public:
   explicit BotSession(std::uint32_t botHandle) noexcept : handle(botHandle) {}
 
-  // Dispatches one incoming event by its code; unknown codes are ignored.
-  void handleEvent(const BotEvent& event) noexcept;
+  // Acts on one incoming event by its code. Every event is ignored once the session is stopped,
+  // and so is every code that isHandledCode rejects. Inline, so that talk drops those events, most
+  // of what a host sends, without a call; the rest go to the out-of-line dispatch.
+  void handleEvent(const BotEvent& event) noexcept {
+    if (!stopped && isHandledCode(event.code)) dispatch(event);
+  }
 
   // Stamps this session's handle into `event` and passes it to the callback, synchronously.
   // Dropped without trace when there is no callback yet or the handle is 0.
   void sendEvent(BotEvent& event) noexcept;
   // A Report event carrying `text`, valid until the call returns.
-  void reportText(const char* text) noexcept;
+  [[gnu::noinline]] void reportText(const char* text) noexcept;
   // A private message (type 5) carrying `text` to the player's ident.
   void messagePlayer(PlayerView player, const char* text) noexcept;
 
   // Removes every entry for `player` in one pass; the others keep their order.
-  void purgePlayer(std::uint32_t player) noexcept;
+  [[gnu::noinline]] void purgePlayer(std::uint32_t player) noexcept;
 
   // The rules (rules/): the about command and the ball-carrier ship rule.
   void handleCommand(const void* playerRecord, const void* commandRecord) noexcept;
@@ -59,8 +64,12 @@ class BotSession {
   HostSlot enterParam1 = 0;        // set back to 0 by Leave
 
  private:
-  void connect(const BotEvent& event) noexcept;
-  void leave() noexcept;
+  // Runs the handler of a handled code; only handleEvent calls it. The handlers that need a stack
+  // frame (connect, leave, reportText, purgePlayer) are kept out of it (noinline), so dispatch
+  // needs none: Enter and Settings cost a jump through its table and a store.
+  void dispatch(const BotEvent& event) noexcept;
+  [[gnu::noinline]] void connect(const BotEvent& event) noexcept;
+  [[gnu::noinline]] void leave() noexcept;
   void orderCarryingShip(PlayerView carrier) noexcept;
 };
 

@@ -29,7 +29,7 @@ build/native/bench/strellix_bench --benchmark_repetitions="$repetitions" \
       b = names[i]
       printf "%-26s %12.2f %10.1f %14g\n", b, ns[b], ns[b] / floor, allocs[b]
     }
-    printf "\ntargets: ignored event, first bot %.1f x floor (at most 3); " \
+    printf "\ntargets: ignored event, first bot %.1f x floor (at most 2); " \
       "*setship BallUpdate %g allocations (at most 3)\n",
       ns["BM_IgnoredEvent/bots:1"] / floor, allocs["BM_BallUpdateSetShip"]
   }'

@@ -102,7 +102,11 @@ TEST_F(PluginTest, DisconnectBeforeConnectIsSilentAndAfterItTheSessionGoesOn) {
 }
 
 TEST_F(PluginTest, UnknownCodesChangeNothingAndSendNothing) {
-  const std::uint32_t ignored[] = {2, 6, 17, 19, 21, 31, 33, 0xFFFFFFFFu};
+  // Beside the gaps between handled codes: codes whose low 6, 8 or 16 bits are a handled code, and
+  // codes with the top bit set. Codes are compared as whole 32-bit values.
+  const std::uint32_t ignored[] = {2,       6,       17,          19,          21,         31,
+                                   33,      63,      64,          96,          0x100,      0x120,
+                                   0x10000, 0x10004, 0x80000000u, 0x80000020u, 0xFFFFFFFFu};
   host.connect(8, versionWord(6, 6));
   host.sent.clear();
   for (std::uint32_t code : ignored) {

@@ -146,6 +146,24 @@ TEST(BotSession, ConnectStoresWhatItCarriesEvenWhenRefused) {
   EXPECT_EQ(reports.size(), 1u);
 }
 
+// talk's inline test, ahead of the dispatch: exactly the handled codes pass, as whole 32-bit
+// values. A code whose low bits equal a handled one (64 and 96 are 0 and 32 modulo 64, as a shift
+// by the code would take them) must not pass, or talk would make a call for an ignored event.
+TEST(BotSession, OnlyHandledCodesReachTheDispatch) {
+  const std::uint32_t handled[] = {0, 1, 3, 4, 5, 18, 20, 32};
+  const std::uint32_t ignored[] = {2,     6,       17,      19,          21,          31,
+                                   33,    63,      64,      65,          96,          0x100,
+                                   0x120, 0x10000, 0x10004, 0x80000000u, 0x80000020u, 0xFFFFFFFFu};
+  for (std::uint32_t code : handled) {
+    SCOPED_TRACE(code);
+    EXPECT_TRUE(isHandledCode(code));
+  }
+  for (std::uint32_t code : ignored) {
+    SCOPED_TRACE(code);
+    EXPECT_FALSE(isHandledCode(code));
+  }
+}
+
 TEST(SessionRegistry, KeepsOneSessionPerHandleInOrderOfFirstSight) {
   SessionRegistry registry;
   BotSession* first = registry.findOrCreate(3);
