@@ -157,6 +157,7 @@ TEST(ParseLine, NamesWhatIsWrongWithALine) {
       {"ships 1 0 0 0 0 0 0 0 65536", "ballCarryAllowed 65536 is out of range 0 to 65535"},
       {"enter 1 5", "usage: enter HANDLE [P0 P1]"},
       {"enter 1 5 6 7", "usage: enter HANDLE [P0 P1]"},
+      {"enter 1 5 x", "expected a number for enter value, got 'x'"},
       {"playergone 1", "usage: playergone HANDLE VALUE"},
       {"join Ann ident 1 level 0", "usage: join NAME ident IDENT level LEVEL ship SHIP"},
       {"join Ann id 1 level 0 ship 1", "expected 'ident', got 'id'"},
