@@ -17,23 +17,52 @@ namespace host {
 
 namespace {
 std::string programPath(const std::string& startedAs);
-}
+
+// The folder separators of this system, its own first.
+#if defined(_WIN32)
+constexpr char kSeparators[] = "\\/";
+#else
+constexpr char kSeparators[] = "/";
+#endif
+}  // namespace
 
 std::string besideProgram(const std::string& startedAs, const std::string& fileName) {
   const std::string program = programPath(startedAs);
-  const std::size_t slash = program.find_last_of("/\\");
-  const std::string folder = slash == std::string::npos ? "." : program.substr(0, slash);
-  return folder + "/" + fileName;
+  const std::size_t slash = program.find_last_of(kSeparators);
+  if (slash == std::string::npos) return std::string(".") + kSeparators[0] + fileName;
+  // Joined with the separator that the folder itself uses, so the path printed in a message is
+  // written one way throughout (Z:\games\strellix.dll under Windows, not Z:\games/strellix.dll).
+  return program.substr(0, slash + 1) + fileName;
 }
 
 #if defined(_WIN32)
+
+namespace {
+// The system's own words for an error code (FormatMessage), without the line end that it puts
+// after them; "unknown error" when it has none.
+std::string systemMessage(DWORD code) {
+  char* text = nullptr;
+  const DWORD flags =
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+  const DWORD length =
+      FormatMessageA(flags, nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string words = length == 0 ? "unknown error" : std::string(text, length);
+  LocalFree(text);
+  while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ')) {
+    words.pop_back();
+  }
+  return words;
+}
+}  // namespace
 
 bool PluginLibrary::load(const std::string& path) {
   unload();
   failure_ = Failure::kCannotLoad;
   HMODULE module = LoadLibraryA(path.c_str());
   if (module == nullptr) {
-    error_ = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
+    const DWORD code = GetLastError();
+    error_ = "cannot load " + path + ": " + systemMessage(code) + " (error " +
+             std::to_string(code) + ")";
     return false;
   }
   FARPROC entry = GetProcAddress(module, kTalkSymbol);

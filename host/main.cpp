@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "host/PluginLibrary.h"
 #include "host/Scenario.h"
@@ -19,14 +20,19 @@ constexpr int kBadPlugin = 3;
 
 constexpr char kUsage[] =
     "usage: strellix-host [--plugin PATH] [--json] SCENARIO\n"
-    "       strellix-host --version\n"
+    "       strellix-host --version | --help\n"
     "SCENARIO '-' reads standard input.\n";
+
+// What Notepad writes at the start of a file that it saves as UTF-8 (bytes EF BB BF): no part of
+// the scenario's first line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 struct Options {
   std::string plugin;
   std::string scenario;
   bool json = false;
   bool version = false;
+  bool help = false;
 };
 
 // What is wrong with the command line, or "" when it can be used.
@@ -40,6 +46,9 @@ std::string readOptions(int argc, char** argv, Options& options) {
       options.json = true;
     } else if (arg == "--version") {
       options.version = true;
+    } else if (arg == "--help" || arg == "-h") {
+      options.help = true;  // asked for the usage: the rest of the line does not matter
+      return "";
     } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
       return "unknown option '" + arg + "'";
     } else if (!options.scenario.empty()) {
@@ -66,6 +75,7 @@ int replay(std::istream& input, const std::string& name, host::World& world,
            const host::PluginLibrary& library, const std::string& plugin) {
   std::string line;
   for (int number = 1; std::getline(input, line); ++number) {
+    if (number == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
     host::ParsedLine parsed = host::parseLine(line);
     if (!parsed.error.empty()) {
       std::cerr << name << ":" << number << ": " << parsed.error << "\n";
@@ -90,6 +100,10 @@ int main(int argc, char** argv) {
   if (!wrong.empty()) {
     std::cerr << "strellix-host: " << wrong << "\n" << kUsage;
     return kBadScenario;
+  }
+  if (options.help) {
+    std::cout << kUsage;
+    return 0;
   }
   if (options.version) {
     std::cout << "strellix-host " << STRELLIX_VERSION << "\n";

@@ -1,15 +1,23 @@
 #!/bin/sh
-# The operator's download: the archive holds exactly strellix.dll, README.txt and LICENSE.txt in
-# one folder named after the archive; the DLL is the built one, stripped (the same code, no debug
-# sections), with its one export, its two imports and the project's version resource; the guide names the version and quotes the texts
-# that players and the host will see byte for byte; the licence is MIT with the copyright line.
-# With HOST (the stand-in host's command, emulator first), the archived DLL itself replays the
-# example game and must give its golden transcript.
-# usage: check-archive.sh ZIP TESTS-DIR OBJDUMP BUILT-DLL EXPORT VERSION PRODUCT DESCRIPTION COPYRIGHT
-#          [HOST...]
+# The operator's download: the archive holds exactly strellix.dll, strellix-host.exe, example.scn,
+# README.txt and LICENSE.txt in one folder named after the archive. The DLL is the built one,
+# stripped (the same code, no debug sections), with its one export, its two imports and the
+# project's version resource; the stand-in host is the built one, stripped, importing only from DLLs
+# that every Windows has; example.scn is the example game. The guide names the version, quotes the
+# texts that players and the host will see byte for byte, names the archive's files and gives the
+# command line that replays the example; the licence is MIT with the copyright line.
+# Then the archived host runs under EMULATOR... (wine32) as the guide tells an operator to start it,
+# in the unpacked folder, without --plugin, so it loads the archived DLL beside itself: the example
+# gives its golden transcript, and an operator's own scenario (tests/golden/operator-arena) the
+# transcript of the native build.
+# usage: check-archive.sh ZIP TESTS-DIR OBJDUMP BUILT-DLL BUILT-HOST EXPORT VERSION PRODUCT
+#          DESCRIPTION COPYRIGHT EMULATOR...
 set -eu
-zip=$1 tests=$2 objdump=$3 built=$4 export_name=$5 version=$6 product=$7 description=$8 copyright=$9
+zip=$1 tests=$2 objdump=$3 built=$4 built_host=$5 export_name=$6 version=$7 product=$8
+description=$9
 shift 9
+copyright=$1
+shift
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -21,26 +29,79 @@ folder=$(basename "$zip" .zip)
 [ "$folder" = "strellix-$version-windows-x86" ] ||
   fail "the archive should be named strellix-$version-windows-x86.zip; it is $folder.zip"
 
-entries=$(unzip -Z1 "$zip" | grep -v '/$' | sort | tr '\n' ' ')
-want="$folder/LICENSE.txt $folder/README.txt $folder/strellix.dll "
+files="LICENSE.txt README.txt example.scn strellix-host.exe strellix.dll"
+entries=$(unzip -Z1 "$zip" | grep -v '/$' | LC_ALL=C sort | tr '\n' ' ')
+want=$(for file in $files; do printf '%s ' "$folder/$file"; done)
 [ "$entries" = "$want" ] || fail "the archive should hold $want; it holds $entries"
 
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 unzip -q "$zip" -d "$unpacked"
-dll=$unpacked/$folder/strellix.dll guide=$unpacked/$folder/README.txt licence=$unpacked/$folder/LICENSE.txt
+here=$unpacked/$folder
+dll=$here/strellix.dll guide=$here/README.txt licence=$here/LICENSE.txt
+host=$here/strellix-host.exe example=$here/example.scn
+code() { "$objdump" -s -j .text "$1" | tail -n +5; }
 
 if [ -f "$dll" ]; then
   sh "$tests/exports/check-dll.sh" "$objdump" "$dll" "$export_name" || fail "the archived DLL"
-  code() { "$objdump" -s -j .text "$1" | tail -n +5; }
   [ "$(code "$dll")" = "$(code "$built")" ] || fail "the archived DLL's code differs from $built"
   sh "$tests/exports/check-version.sh" "$dll" "$version" "$product" "$description" "$copyright" ||
     fail "the archived DLL's version resource"
   "$objdump" -h "$dll" | grep -q '\.debug_' && fail "the archived DLL still carries debug sections"
-  if [ $# -gt 0 ]; then
-    sh "$tests/golden/run-golden.sh" "$tests/../examples/game.scn" "$tests/golden/example-game" \
-      "$dll" none none "$@" || fail "the archived DLL does not replay the example game as it should"
-  fi
+fi
+
+if [ -f "$host" ]; then
+  [ "$(code "$host")" = "$(code "$built_host")" ] ||
+    fail "the archived host's code differs from $built_host"
+  "$objdump" -h "$host" | grep -q '\.debug_' && fail "the archived host still carries debug sections"
+  "$objdump" -t "$host" | grep -q '^\[' && fail "the archived host still carries its symbol table"
+  # The runtime is linked in: the host needs no DLL that Windows itself does not have.
+  host_imports=$("$objdump" -p "$host" | awk '/DLL Name:/ {print $3}' | sort -u | tr '\n' ' ')
+  [ -n "$host_imports" ] || fail "cannot read the archived host's imports"
+  for name in $host_imports; do
+    case "$name" in
+      KERNEL32.dll|msvcrt.dll) ;;
+      *) fail "the archived host imports from $name (only KERNEL32.dll and msvcrt.dll are allowed)" ;;
+    esac
+  done
+fi
+
+if [ -f "$example" ]; then
+  cmp -s "$example" "$tests/../examples/game.scn" || fail "example.scn is not examples/game.scn"
+fi
+
+if [ -f "$guide" ]; then
+  for file in $files; do
+    [ "$file" = README.txt ] || grep -qF -- "$file" "$guide" || fail "the guide does not name $file"
+  done
+  # Every program or library that the guide names is in the archive.
+  for file in $(grep -oE '[A-Za-z0-9_.-]+\.(dll|exe)' "$guide" | sort -u); do
+    [ -f "$here/$file" ] || fail "the guide names $file, which the archive does not hold"
+  done
+fi
+# The guide's own command line for the example: its first indented line that starts the host on a
+# scenario file, as an operator types it in the unpacked folder.
+replay=$(sed -n 's/^ *strellix-host \([^ ]*\.scn\)$/\1/p' "$guide" 2>/dev/null | head -n 1)
+[ "$replay" = example.scn ] ||
+  fail "the guide should show the example's command line 'strellix-host example.scn'; it shows '${replay:-nothing}'"
+
+# The archived host and DLL, as an operator starts them: no --plugin.
+if [ $# -eq 0 ]; then
+  fail "no emulator given to run the archived host"
+elif [ -f "$host" ] && [ -f "$dll" ] && [ -f "$example" ] && [ -n "$replay" ]; then
+  expected=$unpacked/expected
+  mkdir "$expected"
+  cp "$tests/golden/example-game.out" "$expected/example.out"
+  printf '%s\n' "$replay" >"$expected/example.args"
+  sh "$tests/golden/run-golden.sh" "$here/$replay" "$expected/example" none none none \
+    "$@" "$host" || fail "the archived host and DLL do not replay the example game as they should"
+  operator=$unpacked/operator
+  mkdir "$operator"
+  cp "$tests/golden/operator-arena.scn" "$tests/golden/operator-arena.out" "$operator/"
+  printf '%s\n' "@scenario@" >"$operator/operator-arena.args"
+  sh "$tests/golden/run-golden.sh" "$operator/operator-arena.scn" "$operator/operator-arena" \
+    none none none "$@" "$host" ||
+    fail "the archived host and DLL do not replay an operator's scenario as the native build does"
 fi
 
 if [ -f "$guide" ]; then
@@ -53,6 +114,8 @@ DLL plugin cannot connect.  This plugin is out of date.
 DLL plugin cannot connect.  This plugin requires the latest version of Quarnel.
 DLL plugin disconnected.
 *setship N
+strellix-host -
+strellix-host --help
 Strellix by Dorvath (strellix@dorvath.invalid)
 6.6
 EOT
@@ -64,6 +127,7 @@ if [ -f "$licence" ]; then
 fi
 
 if [ "$failures" -eq 0 ]; then
-  echo "ok: $zip holds the DLL, the guide and the licence of $product $version"
+  echo "ok: $zip holds the DLL, the host, the example, the guide and the licence of $product" \
+    "$version; the archived host replays the example and an operator's scenario with it"
 fi
 exit "$failures"
