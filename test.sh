@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 tools/ensure-packages.sh cmake ninja-build g++ g++-multilib qemu-user googletest \
   g++-mingw-w64-i686 binutils-mingw-w64-i686 clang clang-format clang-tidy \
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 icoutils unzip libbenchmark-dev \
-  libclang-rt-14-dev lcov wine32:i386 wine32-preloader:i386 lld-14 llvm-14 || exit 1
+  libclang-rt-14-dev lcov gcovr wine32:i386 wine32-preloader:i386 lld-14 llvm-14 || exit 1
 
 passed=0
 failed=()

@@ -3,7 +3,8 @@
 # whole test suite, built with gcc --coverage (preset coverage), summed over every build of them
 # (the shipped library, the unit tests' copy, the fault-injection build). Prints the table and
 # fails below 100 % of lines or 95 % of branches. Then the same for the stand-in host (host/, built
-# into strellix-host and the host-side tests), which fails below 97 % of lines or 59 % of branches.
+# into strellix-host and the host-side tests), which fails below 97 % of lines or 85 % of branches
+# (exception paths left out, see below).
 # The HTML reports are build/coverage/html/ and build/coverage/html-host/.
 # lcov reads gcov's per-instantiation data, so a template's branches count in every build.
 # usage: tools/coverage.sh
@@ -47,15 +48,17 @@ untaken "$out/library.info"
 library_ok=0
 check library "$out/library.info" 100 95 || library_ok=1
 
-# The stand-in host. Its code may throw (std::string, std::vector), so gcc counts a branch for the
-# exception path of nearly every call; those are left out (geninfo_no_exception_branch), and what
-# remains are the host's own decisions.
-lcov "${rc[@]}" --rc geninfo_no_exception_branch=1 --capture --directory "$out" --base-directory . \
-  --output-file "$out/all-no-exceptions.info" \
-  2> >(grep -v -e 'redefined at' -e 'cannot open' -e 'no data found' >&2 || true)
-lcov "${rc[@]}" --extract "$out/all-no-exceptions.info" "$PWD/host/*" --output-file "$out/host.info"
-lcov "${rc[@]}" --list "$out/host.info" | sed "s|$PWD/||"
+# The stand-in host. Its code may throw (std::string, std::vector), and gcc counts a branch for the
+# exception path of nearly every call, which only running out of memory takes. lcov cannot leave
+# those out of gcc 12's data; gcovr can (--exclude-throw-branches, and the branches that gcc marks
+# unreachable), so gcovr gives the host's figures and, per file, the lines with a branch that no
+# test takes. The HTML report is lcov's, all branches included.
+lcov "${rc[@]}" --extract "$out/all.info" "$PWD/host/*" --output-file "$out/host.info"
 genhtml "${rc[@]}" --branch-coverage --output-directory "$out/html-host" "$out/host.info"
-untaken "$out/host.info"
-check host "$out/host.info" 97 59
-exit "$library_ok"
+gcovr_host=(gcovr --root . --filter 'host/' --exclude-throw-branches --exclude-unreachable-branches)
+"${gcovr_host[@]}" --branches "$out"
+host_ok=0
+"${gcovr_host[@]}" --print-summary --fail-under-line 97 --fail-under-branch 85 --output /dev/null \
+  "$out" || host_ok=1
+echo "host coverage (exception paths left out): $([[ $host_ok -eq 0 ]] && echo ok || echo FAILED)"
+[[ $library_ok -eq 0 && $host_ok -eq 0 ]]
