@@ -55,10 +55,10 @@ check library "$out/library.info" 100 95 || library_ok=1
 # test takes. The HTML report is lcov's, all branches included.
 lcov "${rc[@]}" --extract "$out/all.info" "$PWD/host/*" --output-file "$out/host.info"
 genhtml "${rc[@]}" --branch-coverage --output-directory "$out/html-host" "$out/host.info"
-gcovr_host=(gcovr --root . --filter 'host/' --exclude-throw-branches --exclude-unreachable-branches)
-"${gcovr_host[@]}" --branches "$out"
+# No --output: gcovr removes the file it is given after checking that it can write it, which
+# would be /dev/null itself.
 host_ok=0
-"${gcovr_host[@]}" --print-summary --fail-under-line 97 --fail-under-branch 85 --output /dev/null \
-  "$out" || host_ok=1
+gcovr --root . --filter 'host/' --exclude-throw-branches --exclude-unreachable-branches \
+  --branches --print-summary --fail-under-line 97 --fail-under-branch 85 "$out" || host_ok=1
 echo "host coverage (exception paths left out): $([[ $host_ok -eq 0 ]] && echo ok || echo FAILED)"
 [[ $library_ok -eq 0 && $host_ok -eq 0 ]]
