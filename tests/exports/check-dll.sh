@@ -16,13 +16,9 @@ names=$(printf '%s\n' "$headers" | awk '/\[Ordinal\/Name Pointer\] Table/ {on=1;
   on && /^[ \t]*\[ *[0-9]+\]/ {print $NF; next} on && NF == 0 {on=0}')
 [ "$names" = "$want" ] || fail "export table should hold $want alone; it holds: $names"
 
-imports=$(printf '%s\n' "$headers" | awk '/DLL Name:/ {print $3}' | sort -u | tr '\n' ' ')
-for dll_name in $imports; do
-  case "$dll_name" in
-    KERNEL32.dll|msvcrt.dll) ;;
-    *) fail "imports from $dll_name (only KERNEL32.dll and msvcrt.dll are allowed)" ;;
-  esac
-done
+# Its own FAIL lines name each DLL that it may not import from.
+imports=$(sh "$(dirname "$0")/check-imports.sh" "$objdump" "$dll") ||
+  { echo "$imports"; failures=$((failures + 1)); }
 
 # The exported function: its RVA from the export address table plus the image base.
 rva=$(printf '%s\n' "$headers" | awk '/Export Address Table/ {on=1; next}
@@ -43,6 +39,6 @@ else
 fi
 
 if [ "$failures" -eq 0 ]; then
-  echo "ok: $dll exports $want alone, imports: $imports${ret:+, returns with '$ret'}"
+  echo "ok: $dll exports $want alone, $imports${ret:+, returns with '$ret'}"
 fi
 exit "$failures"

@@ -55,15 +55,7 @@ if [ -f "$host" ]; then
     fail "the archived host's code differs from $built_host"
   "$objdump" -h "$host" | grep -q '\.debug_' && fail "the archived host still carries debug sections"
   "$objdump" -t "$host" | grep -q '^\[' && fail "the archived host still carries its symbol table"
-  # The runtime is linked in: the host needs no DLL that Windows itself does not have.
-  host_imports=$("$objdump" -p "$host" | awk '/DLL Name:/ {print $3}' | sort -u | tr '\n' ' ')
-  [ -n "$host_imports" ] || fail "cannot read the archived host's imports"
-  for name in $host_imports; do
-    case "$name" in
-      KERNEL32.dll|msvcrt.dll) ;;
-      *) fail "the archived host imports from $name (only KERNEL32.dll and msvcrt.dll are allowed)" ;;
-    esac
-  done
+  sh "$tests/exports/check-imports.sh" "$objdump" "$host" || fail "the archived host's imports"
 fi
 
 if [ -f "$example" ]; then
