@@ -80,13 +80,8 @@ std::uintptr_t word(EventFn callback) {
 
 void deliver(const PluginLibrary& library, std::uint32_t handle, std::uint32_t code,
              std::uintptr_t p0 = 0, std::uintptr_t p1 = 0, std::uintptr_t p2 = 0) {
-  alignas(std::uintptr_t) unsigned char event[kEventSize] = {};
-  put32(event, kEventHandleAt, handle);
-  put32(event, kEventCodeAt, code);
-  putWord(event, eventSlotAt(0), p0);
-  putWord(event, eventSlotAt(1), p1);
-  putWord(event, eventSlotAt(2), p2);
-  library.talk(event);
+  EventRecord event(handle, code, {p0, p1, p2});
+  library.talk(event.data());
 }
 
 // The carrier (ident 7) flies ship 1, which may not hold the ball; ship 3 may.
