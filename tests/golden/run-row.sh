@@ -13,7 +13,8 @@
 #   status N         the exit status: required, once
 # `out @usage@` and `err @usage@` stand for the lines of usage.txt, the host's usage text. The
 # placeholders of run-golden.sh (@plugin@, @notalk@, @misbehaving@, @scenario@) work in args, out
-# and err. Blank lines and lines starting with '#' between rows are comments.
+# and err. Blank lines and lines starting with '#' are comments, inside a row too.
+# to-row.sh prints a golden case kept as files (NAME.scn, .out, ...) as a row.
 # A row that is not in the table, a keyword that is not one of these, a row without a status and
 # err beside err-head each fail the test naming the row.
 # usage: run-row.sh TABLE NAME PLUGIN NOTALK MISBEHAVING HOST...
