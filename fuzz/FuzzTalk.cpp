@@ -12,6 +12,7 @@
 #include "host/HostLayout.h"
 #include "host/HostRecords.h"
 #include "host/PluginLibrary.h"
+#include "tests/support/IgnoredCodes.h"
 
 // The fuzz target: each input is a sequence of operations on a small host world, read one byte
 // at a time: events for a few bots, changes to the host's records, and unloading and reloading the
@@ -56,7 +57,6 @@ constexpr std::array<std::uint32_t, 8> kVersions = {0x60006, 0x6FFFF, 0x60005, 0
                                                     0x70000, 0,       0x60007, 0x10006};
 constexpr std::array<std::uint32_t, 8> kLevels = {0, 1, 11, 12, 13, 255, 0x80000000u, 0xFFFFFFFFu};
 constexpr std::array<std::uint16_t, 4> kAllowed = {0, 1, 0xFFFF, 0x8000};
-constexpr std::array<std::uint32_t, 8> kIgnoredCodes = {2, 6, 17, 19, 21, 31, 33, 0xFFFFFFFF};
 constexpr std::array<std::uint32_t, 8> kKnownCodes = {0, 1, 3, 4, 5, 18, 20, 32};
 
 // ---- What the plug-in sends ----------------------------------------------------------------
@@ -161,7 +161,7 @@ class Driver {
         event.ball = record(in, kBalls);
         break;
       case host::kLeave:  // an ignored code instead, now and then
-        if (in.byte() % 2 == 0) event.code = in.pick(kIgnoredCodes);
+        if (in.byte() % 2 == 0) event.code = in.pick(testcodes::kIgnoredCodes);
         break;
       default:
         break;

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Line and branch coverage of the library's own sources (base/, plugin/, protocol/, rules/) by the
 # whole test suite, built with gcc --coverage (preset coverage), summed over every build of them
-# (the shipped library, the unit tests' copy, the fault-injection build). Prints the table and
+# (the shipped library, the unit tests' copy, the fault-injection build). Prints the table, the
+# figures and what no test reaches (each line never run, each line with a branch never taken), and
 # fails below 100 % of lines or 95 % of branches. Then the same for the stand-in host (host/, built
 # into strellix-host and the host-side tests), which fails below 97 % of lines or 85 % of branches
-# (exception paths left out, see below).
+# (exception paths left out, see below). No list of untaken lines is kept anywhere else.
 # The HTML reports are build/coverage/html/ and build/coverage/html-host/.
 # lcov reads gcov's per-instantiation data, so a template's branches count in every build.
 # usage: tools/coverage.sh
@@ -25,10 +26,17 @@ lcov "${rc[@]}" --extract "$out/all.info" "$PWD/base/*" "$PWD/plugin/*" "$PWD/pr
 lcov "${rc[@]}" --list "$out/library.info" | sed "s|$PWD/||"
 genhtml "${rc[@]}" --branch-coverage --output-directory "$out/html" "$out/library.info"
 
-# The branches that no test reaches, one per line: file:line (branch number).
-untaken() {
-  awk -F'[:,]' '/^SF:/ {file=$2} /^BRDA:/ && ($5 == "0" || $5 == "-") {print file ":" $2 " (branch " $4 ")"}' \
-    "$1" | sed "s|$PWD/||" | sed 's/^/never taken: /'
+# What no test reaches in the lcov data INFO, one source line per line of output: "never run:
+# FILE:LINE", or "branches never taken: FILE:LINE (K of N)" for a line that ran.
+untaken() {  # INFO
+  awk -F'[:,]' '
+    /^SF:/ { file = $2 }
+    /^DA:/ && $3 == "0" { print "never run: " file ":" $2; dead[file ":" $2] = 1 }
+    /^BRDA:/ { key = file ":" $2; if (!(key in total)) order[++n] = key; total[key]++
+               if ($5 == "0" || $5 == "-") missed[key]++ }
+    END { for (i = 1; i <= n; i++) { key = order[i]
+            if (missed[key] && !dead[key]) print "branches never taken: " key " (" missed[key] " of " total[key] ")" } }
+  ' "$1" | sed "s|$PWD/||"
 }
 # Prints the summary of INFO as NAME and fails below LINES % of lines or BRANCHES % of branches.
 check() {  # NAME INFO LINES BRANCHES
@@ -44,7 +52,8 @@ check() {  # NAME INFO LINES BRANCHES
   }'
 }
 
-untaken "$out/library.info"
+echo "Untaken in the library:"
+untaken "$out/library.info" | sed 's/^/  /'
 library_ok=0
 check library "$out/library.info" 100 95 || library_ok=1
 
@@ -55,10 +64,25 @@ check library "$out/library.info" 100 95 || library_ok=1
 # test takes. The HTML report is lcov's, all branches included.
 lcov "${rc[@]}" --extract "$out/all.info" "$PWD/host/*" --output-file "$out/host.info"
 genhtml "${rc[@]}" --branch-coverage --output-directory "$out/html-host" "$out/host.info"
-# No --output: gcovr removes the file it is given after checking that it can write it, which
-# would be /dev/null itself.
+# gcovr prints the per-file table and the summary; its JSON report (exclusions applied) gives the
+# list of what no test reaches, in the library's form.
 host_ok=0
 gcovr --root . --filter 'host/' --exclude-throw-branches --exclude-unreachable-branches \
-  --branches --print-summary --fail-under-line 97 --fail-under-branch 85 "$out" || host_ok=1
+  --branches --txt --json "$out/host.json" --print-summary --fail-under-line 97 \
+  --fail-under-branch 85 "$out" || host_ok=1
+echo "Untaken in the stand-in host (exception paths left out):"
+python3 - "$out/host.json" <<'PYTHON'
+import json, sys
+for source in json.load(open(sys.argv[1]))["files"]:
+    for line in source["lines"]:
+        if line["gcovr/noncode"] or line.get("gcovr/excluded"):
+            continue
+        where = f'{source["file"]}:{line["line_number"]}'
+        missed = sum(1 for branch in line["branches"] if branch["count"] == 0)
+        if line["count"] == 0:
+            print(f"  never run: {where}")
+        elif missed:
+            print(f'  branches never taken: {where} ({missed} of {len(line["branches"])})')
+PYTHON
 echo "host coverage (exception paths left out): $([[ $host_ok -eq 0 ]] && echo ok || echo FAILED)"
 [[ $library_ok -eq 0 && $host_ok -eq 0 ]]

@@ -6,6 +6,9 @@
 #   EXPECTED.err       standard error, exactly (empty when neither .err nor .err-head exists)
 #   EXPECTED.err-head  the first lines of standard error, for messages that end in system detail
 #   EXPECTED.args      the host's arguments (default: --plugin @plugin@ @scenario@)
+# A missing EXPECTED.out, or any of the others that exists but cannot be read as a file (a folder,
+# a dangling link, a .status that is not a number, an empty .err-head), fails the test naming the
+# file, before the host runs: an expectation read as empty would pass a host that writes nothing.
 # In these files @plugin@ stands for PLUGIN, @notalk@ for NOTALK (a library without the entry
 # point), @misbehaving@ for MISBEHAVING (a test-only plug-in that does on demand what a plug-in must
 # not) and @scenario@ for the scenario's file name. The host runs in the scenario's folder, so
@@ -19,13 +22,51 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 name=$(basename "$scenario")
+
+unreadable() {  # FILE: true when FILE cannot be read as a regular file
+  ! { [ -f "$1" ] && [ -r "$1" ] && cat "$1" >/dev/null 2>&1; }
+}
+if unreadable "$scenario"; then
+  echo "FAIL: the scenario $scenario is missing or cannot be read"
+  exit 1
+fi
+if unreadable "$expected.out"; then
+  echo "FAIL: $expected.out is missing or cannot be read (expected standard output)"
+  exit 1
+fi
+for extension in args status err err-head; do
+  if { [ -e "$expected.$extension" ] || [ -L "$expected.$extension" ]; } &&
+    unreadable "$expected.$extension"; then
+    echo "FAIL: $expected.$extension cannot be read"
+    exit 1
+  fi
+done
+if [ -e "$expected.err" ] && [ -e "$expected.err-head" ]; then
+  echo "FAIL: both $expected.err and $expected.err-head given: one expectation for standard error"
+  exit 1
+fi
+if [ -e "$expected.err-head" ] && ! [ -s "$expected.err-head" ]; then
+  echo "FAIL: $expected.err-head is empty: it would accept any standard error"
+  exit 1
+fi
+wanted_status=0
+if [ -e "$expected.status" ]; then
+  wanted_status=$(cat "$expected.status")
+  case $wanted_status in
+    '' | *[!0-9]*)
+      echo "FAIL: $expected.status holds '$wanted_status', not an exit status"
+      exit 1
+      ;;
+  esac
+fi
+
 expand() {
   sed -e "s|@plugin@|$plugin|g" -e "s|@notalk@|$notalk|g" -e "s|@misbehaving@|$misbehaving|g" \
     -e "s|@scenario@|$name|g" "$1"
 }
 
 printf '%s\n' "--plugin @plugin@ @scenario@" >"$work/args"
-if [ -f "$expected.args" ]; then cp "$expected.args" "$work/args"; fi
+if [ -e "$expected.args" ]; then cp "$expected.args" "$work/args"; fi
 args=$(expand "$work/args")
 
 # shellcheck disable=SC2086 # the arguments are words
@@ -43,17 +84,15 @@ compare() {  # WHAT WANTED GOT
 expand "$expected.out" >"$work/want.out"
 compare stdout "$work/want.out" "$work/out"
 
-wanted_status=0
-if [ -f "$expected.status" ]; then wanted_status=$(cat "$expected.status"); fi
 if [ "$status" != "$wanted_status" ]; then
   echo "FAIL: exit status $status, expected $wanted_status"
   failed=1
 fi
 
-if [ -f "$expected.err" ]; then
+if [ -e "$expected.err" ]; then
   expand "$expected.err" >"$work/want.err"
   compare stderr "$work/want.err" "$work/err"
-elif [ -f "$expected.err-head" ]; then
+elif [ -e "$expected.err-head" ]; then
   expand "$expected.err-head" >"$work/want.err"
   head -n "$(wc -l <"$work/want.err")" "$work/err" >"$work/err.head"
   compare "stderr (first lines)" "$work/want.err" "$work/err.head"

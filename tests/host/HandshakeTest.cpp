@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/IgnoredCodes.h"
 #include "tests/support/PluginTest.h"
 
 namespace host {
@@ -102,14 +103,9 @@ TEST_F(PluginTest, DisconnectBeforeConnectIsSilentAndAfterItTheSessionGoesOn) {
 }
 
 TEST_F(PluginTest, UnknownCodesChangeNothingAndSendNothing) {
-  // Beside the gaps between handled codes: codes whose low 6, 8 or 16 bits are a handled code, and
-  // codes with the top bit set. Codes are compared as whole 32-bit values.
-  const std::uint32_t ignored[] = {2,       6,       17,          19,          21,         31,
-                                   33,      63,      64,          96,          0x100,      0x120,
-                                   0x10000, 0x10004, 0x80000000u, 0x80000020u, 0xFFFFFFFFu};
   host.connect(8, versionWord(6, 6));
   host.sent.clear();
-  for (std::uint32_t code : ignored) {
+  for (std::uint32_t code : testcodes::kIgnoredCodes) {
     SCOPED_TRACE(code);
     // Slots full of values that would crash a plug-in that dereferenced them.
     host.send(8, code, {1, 2, 3, 4, 5, 6});

@@ -9,6 +9,7 @@
 #include "plugin/SessionRegistry.h"
 #include "protocol/EventCodes.h"
 #include "protocol/HostRecords.h"
+#include "tests/support/IgnoredCodes.h"
 
 namespace strellix {
 namespace {
@@ -151,14 +152,11 @@ TEST(BotSession, ConnectStoresWhatItCarriesEvenWhenRefused) {
 // by the code would take them) must not pass, or talk would make a call for an ignored event.
 TEST(BotSession, OnlyHandledCodesReachTheDispatch) {
   const std::uint32_t handled[] = {0, 1, 3, 4, 5, 18, 20, 32};
-  const std::uint32_t ignored[] = {2,     6,       17,      19,          21,          31,
-                                   33,    63,      64,      65,          96,          0x100,
-                                   0x120, 0x10000, 0x10004, 0x80000000u, 0x80000020u, 0xFFFFFFFFu};
   for (std::uint32_t code : handled) {
     SCOPED_TRACE(code);
     EXPECT_TRUE(isHandledCode(code));
   }
-  for (std::uint32_t code : ignored) {
+  for (std::uint32_t code : testcodes::kIgnoredCodes) {
     SCOPED_TRACE(code);
     EXPECT_FALSE(isHandledCode(code));
   }
