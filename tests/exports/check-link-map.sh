@@ -14,9 +14,11 @@ grep -q '^Archive member included' "$map" && grep -q 'libmsvcrt\.a(' "$map" || {
   echo "FAIL: $map does not read as a GNU ld link map with msvcrt's members in it"
   exit 1
 }
-# Archive members appear as "path/libX.a(member.o)", loaded files as "LOAD path".
-runtime=$(grep -nE '(lib(stdc\+\+|supc\+\+|winpthread|pthread)[^/ ]*\.(a|dll\.a)|libstdc\+\+-6\.dll|libwinpthread-1\.dll)' \
-  "$map" | head -n 20 || true)
+# Archive members appear as "path/libX.a(member.o)", loaded files as "LOAD path"; a runtime DLL
+# would appear by its import library (libX.dll.a) or by name.
+archives='lib(stdc\+\+|supc\+\+|winpthread|pthread)[^/ ]*\.a'
+dlls='lib(stdc\+\+|winpthread)-[0-9]+\.dll'
+runtime=$(grep -nE "$archives|$dlls" "$map" | head -n 20 || true)
 if [ -n "$runtime" ]; then
   echo "FAIL: $map links C++ runtime or thread library files:"
   printf '%s\n' "$runtime"

@@ -2,10 +2,10 @@
 # The operator's download: the archive holds exactly strellix.dll, strellix-host.exe, example.scn,
 # README.txt and LICENSE.txt in one folder named after the archive. The DLL is the built one,
 # stripped (the same code, no debug sections), with its one export, only the imports of its list
-# and the project's version resource; the stand-in host is the built one, stripped, importing only from DLLs
-# that every Windows has; example.scn is the example game. The guide names the version, quotes the
-# texts that players and the host will see byte for byte, names the archive's files and gives the
-# command line that replays the example; the licence is MIT with the copyright line.
+# and the project's version resource; the stand-in host is the built one, stripped, importing only
+# from DLLs that every Windows has; example.scn is the example game. The guide names the version,
+# quotes the texts that players and the host will see byte for byte, names the archive's files and
+# gives the command line that replays the example; the licence is MIT with the copyright line.
 # Then the archived host runs under EMULATOR... (wine32) as the guide tells an operator to start it,
 # in the unpacked folder, without --plugin, so it loads the archived DLL beside itself: the example
 # gives its golden transcript, and an operator's own scenario (tests/golden/operator-arena) the
