@@ -10,6 +10,10 @@
 # Beside the zip goes its SHA-256 in the form `sha256sum -c` reads.
 cmake_minimum_required(VERSION 3.25)
 
+if(NOT CPACK_STRELLIX_ZIP)
+  message(FATAL_ERROR "zip was not found when the build was configured (Debian package zip)")
+endif()
+
 set(archive ${CPACK_PACKAGE_FILE_NAME})
 set(work ${CPACK_TOPLEVEL_DIRECTORY}/strellix-zip)
 file(REMOVE_RECURSE ${work})
