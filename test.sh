@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 
 tools/ensure-packages.sh cmake ninja-build g++ g++-multilib qemu-user googletest \
   g++-mingw-w64-i686 binutils-mingw-w64-i686 clang clang-format clang-tidy \
-  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 icoutils unzip libbenchmark-dev \
+  wine64 icoutils zip unzip git libbenchmark-dev \
   libclang-rt-14-dev lcov gcovr wine32:i386 wine32-preloader:i386 lld-14 llvm-14 || exit 1
 
 passed=0
@@ -37,10 +37,8 @@ step "native" cmake --workflow --preset native
 step "i686-linux (under qemu-i386)" cmake --workflow --preset i686-linux
 step "windows-x86" cmake --workflow --preset windows-x86
 
-# ---- 64-bit Windows and the release archive --------------------------------------------------
-step "windows-x64 (under wine64)" cmake --workflow --preset windows-x64
+# ---- The release archive (rebuilt from a clone of this commit and compared byte for byte) ---------
 step "release archive" cmake --workflow --preset release
-# ---- end of 64-bit Windows and the release archive -------------------------------------------
 
 # ---- Robustness: sanitizers, allocation failure, unload cycles, fuzzing, coverage ---------------
 # The asan suite includes the allocation-failure sweep and the 1,000 unload cycles (tests/host/

@@ -1,9 +1,9 @@
 # 32-bit Windows: the DLL that operators install.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
-# The posix thread model, as in the 64-bit build: GoogleTest, which the tests of this build run
-# under wine, needs std::mutex, which the win32 model lacks. The DLL links its runtime statically
-# all the same (it imports from KERNEL32.dll and msvcrt.dll only).
+# The posix thread model: GoogleTest, which the tests of this build run under wine, needs
+# std::mutex, which the win32 model lacks. The DLL links no C++ runtime and no thread library of
+# either model (CMakeLists.txt names its libraries); the programs link theirs statically.
 set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)

@@ -1,8 +1,8 @@
 #!/bin/sh
-# The DLL exports exactly one name, imports from KERNEL32.dll and msvcrt.dll only, and the exported
-# function returns with the expected instruction (ret $0x4 for a 32-bit stdcall function). The
-# return check needs the DLL's symbols to find the function's end: give no RET-INSTRUCTION for a
-# stripped DLL.
+# The DLL exports exactly one name, imports only the functions of its list (check-imports.sh), and
+# the exported function returns with the expected instruction (ret $0x4 for a 32-bit stdcall
+# function). The return check needs the DLL's symbols to find the function's end: give no
+# RET-INSTRUCTION for a stripped DLL.
 # usage: check-dll.sh OBJDUMP DLL EXPORT-NAME [RET-INSTRUCTION]
 set -eu
 objdump=$1 dll=$2 want=$3 ret=${4:-}
@@ -16,8 +16,8 @@ names=$(printf '%s\n' "$headers" | awk '/\[Ordinal\/Name Pointer\] Table/ {on=1;
   on && /^[ \t]*\[ *[0-9]+\]/ {print $NF; next} on && NF == 0 {on=0}')
 [ "$names" = "$want" ] || fail "export table should hold $want alone; it holds: $names"
 
-# Its own FAIL lines name each DLL that it may not import from.
-imports=$(sh "$(dirname "$0")/check-imports.sh" "$objdump" "$dll") ||
+# Its own FAIL lines name each function that the DLL may not import.
+imports=$(sh "$(dirname "$0")/check-imports.sh" "$objdump" "$dll" plugin) ||
   { echo "$imports"; failures=$((failures + 1)); }
 
 # The exported function: its RVA from the export address table plus the image base.

@@ -1,15 +1,16 @@
 #!/bin/sh
 # The operator's download: the archive holds exactly strellix.dll, strellix-host.exe, example.scn,
 # README.txt and LICENSE.txt in one folder named after the archive. The DLL is the built one,
-# stripped (the same code, no debug sections), with its one export, its two imports and the
-# project's version resource; the stand-in host is the built one, stripped, importing only from DLLs
-# that every Windows has; example.scn is the example game. The guide names the version, quotes the
-# texts that players and the host will see byte for byte, names the archive's files and gives the
-# command line that replays the example; the licence is MIT with the copyright line.
+# stripped (the same code, no debug sections), with its one export, only the imports of its list
+# and the project's version resource; the stand-in host is the built one, stripped, importing only
+# from DLLs that every Windows has; example.scn is the example game. The guide names the version,
+# quotes the texts that players and the host will see byte for byte, names the archive's files and
+# gives the command line that replays the example; the licence is MIT with the copyright line.
 # Then the archived host runs under EMULATOR... (wine32) as the guide tells an operator to start it,
 # in the unpacked folder, without --plugin, so it loads the archived DLL beside itself: the example
 # gives its golden transcript, and an operator's own scenario (tests/golden/operator-arena) the
-# transcript of the native build.
+# transcript of the native build. The guide states the archived DLL's SHA-256 and how to check it;
+# the zip's own SHA-256 lies beside it in the form that `sha256sum -c` reads.
 # usage: check-archive.sh ZIP TESTS-DIR OBJDUMP BUILT-DLL BUILT-HOST EXPORT VERSION PRODUCT
 #          DESCRIPTION COPYRIGHT EMULATOR...
 set -eu
@@ -55,7 +56,24 @@ if [ -f "$host" ]; then
     fail "the archived host's code differs from $built_host"
   "$objdump" -h "$host" | grep -q '\.debug_' && fail "the archived host still carries debug sections"
   "$objdump" -t "$host" | grep -q '^\[' && fail "the archived host still carries its symbol table"
-  sh "$tests/exports/check-imports.sh" "$objdump" "$host" || fail "the archived host's imports"
+  sh "$tests/exports/check-imports.sh" "$objdump" "$host" program || fail "the archived host's imports"
+fi
+
+# The guide states the SHA-256 of the archived DLL, on a line of its own.
+if [ -f "$dll" ] && [ -f "$guide" ]; then
+  dll_sum=$(sha256sum "$dll" | cut -d' ' -f1)
+  grep -qx " *$dll_sum" "$guide" || fail "the guide does not state the archived DLL's SHA-256 $dll_sum"
+fi
+
+# Beside the zip, its SHA-256 as `sha256sum -c` reads it: one line, the zip's own name.
+sums=$zip.sha256
+if [ ! -f "$sums" ]; then
+  fail "no checksum file $sums beside the archive"
+else
+  grep -qxE "[0-9a-f]{64}  $(basename "$zip" | sed 's/[.]/[.]/g')" "$sums" ||
+    fail "$sums should hold one line: the SHA-256, two spaces, $(basename "$zip")"
+  (cd "$(dirname "$zip")" && sha256sum -c --strict --quiet "$(basename "$sums")") ||
+    fail "$sums does not match the archive"
 fi
 
 if [ -f "$example" ]; then
@@ -110,6 +128,7 @@ strellix-host -
 strellix-host --help
 Strellix by Dorvath (strellix@dorvath.invalid)
 6.6
+certutil -hashfile strellix.dll SHA256
 EOT
 fi
 
