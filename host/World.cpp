@@ -297,8 +297,10 @@ void World::received(std::size_t callback, const void* event) {
   // Numbers only: a text is read by getText, never made from these integers. g++ 12.2 (also the
   // mingw g++ that builds the Windows host), given strlen of a pointer converted from an element of
   // an integer array, bounds the text's length by the array's bytes after that element (11 for
-  // slots[3] on 32-bit) and folds std::string's long-text branch away, so a text copied from such
-  // a pointer loses its end and overruns the stack. Whether that happens depended on inlining.
+  // slots[3] on 32-bit) and folds std::string's long-text test (> 15) to false, so a longer text
+  // copied where it can see the array loses its end and overruns the stack. Nothing here is
+  // undefined; a copy made in a function that was not inlined only hid it (with -flto and the
+  // copy inlined here, the i686 transcripts came out garbled again).
   std::uintptr_t slots[kEventSlotCount];
   for (std::size_t i = 0; i < kEventSlotCount; ++i) slots[i] = getWord(event, eventSlotAt(i));
 
