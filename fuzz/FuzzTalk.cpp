@@ -71,11 +71,11 @@ void record(int callback, const void* event) {
   for (std::size_t i = 0; i < seen.slots.size(); ++i) {
     seen.slots[i] = host::getWord(event, host::eventSlotAt(i));
   }
-  std::uintptr_t& textSlot = seen.slots[seen.code == host::kPlayerMessage ? 3 : 0];
-  const auto* text = reinterpret_cast<const char*>(textSlot);
+  const std::size_t textSlot = seen.code == host::kPlayerMessage ? 3 : 0;
+  const char* text = host::getText(event, host::eventSlotAt(textSlot));
   seen.textMissing = text == nullptr;
   if (text != nullptr) seen.text = text;
-  textSlot = 0;
+  seen.slots[textSlot] = 0;
   received.push_back(seen);
 }
 template <int N>

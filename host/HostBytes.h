@@ -60,4 +60,15 @@ inline std::uintptr_t getWord(const void* record, std::size_t at) {
   return value;
 }
 
+// The text that a reference at `at` points to (null for the empty reference), its bytes copied
+// straight into a pointer. Never through an integer: g++ 12 bounds the length of a text reached
+// through a pointer made from an element of an integer array by the bytes left in that array after
+// the element, and then drops a longer text's characters when it copies one.
+inline const char* getText(const void* record, std::size_t at) {
+  const char* text = nullptr;
+  static_assert(sizeof text == kRef);
+  std::memcpy(&text, static_cast<const unsigned char*>(record) + at, kRef);
+  return text;
+}
+
 }  // namespace host

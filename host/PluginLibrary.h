@@ -6,31 +6,49 @@
 
 namespace host {
 
+// The plug-in as the world drives it: loaded or not, and its entry point. PluginLibrary loads and
+// unloads a library for real; a fuzz target, which cannot survive a real unload, stands in its own.
+class Plugin {
+ public:
+  virtual bool loaded() const = 0;
+  // False, with `error()` saying why, when the plug-in cannot be loaded.
+  virtual bool load(const std::string& path) = 0;
+  virtual void unload() = 0;
+  virtual const std::string& error() const = 0;
+  // Calls the plug-in's entry point with one event record of kEventSize bytes.
+  virtual void talk(void* event) const = 0;
+
+ protected:
+  Plugin() = default;
+  ~Plugin() = default;
+  Plugin(const Plugin&) = default;
+  Plugin& operator=(const Plugin&) = default;
+};
+
 // A loaded plug-in library and its entry point, found by the decorated name the real host uses.
 // Loading resolves every symbol at once (so a broken library fails here, not in the middle of a
 // game); unloading runs the library's teardown. One seam for dlopen and LoadLibrary.
-class PluginLibrary {
+class PluginLibrary final : public Plugin {
  public:
   enum class Failure { kNone, kCannotLoad, kNoEntryPoint };
 
   PluginLibrary() = default;
-  ~PluginLibrary() { unload(); }
+  ~PluginLibrary() { PluginLibrary::unload(); }
   PluginLibrary(const PluginLibrary&) = delete;
   PluginLibrary& operator=(const PluginLibrary&) = delete;
 
   // False, with `error()` saying why, when the library cannot be loaded or has no entry point.
-  bool load(const std::string& path);
-  void unload();
-  bool loaded() const { return handle_ != nullptr; }
-  const std::string& error() const { return error_; }
+  bool load(const std::string& path) override;
+  void unload() override;
+  bool loaded() const override { return handle_ != nullptr; }
+  const std::string& error() const override { return error_; }
   Failure failure() const { return failure_; }
 
   // Another exported symbol of the loaded library, such as a test build's controls; null when the
   // library exports no such name.
   void* symbol(const char* name) const;
 
-  // Calls the plug-in's entry point with one event record of kEventSize bytes.
-  void talk(void* event) const { talk_(*static_cast<::BotEvent*>(event)); }
+  void talk(void* event) const override { talk_(*static_cast<::BotEvent*>(event)); }
 
  private:
   void* handle_ = nullptr;

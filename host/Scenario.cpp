@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <limits>
 
+#include "host/HostLayout.h"
+
 namespace host {
 
 namespace {
@@ -85,6 +87,41 @@ std::string tokenize(std::string_view line, std::vector<Token>& tokens) {
     }
     tokens.push_back(std::move(token));
   }
+}
+
+// A slot that the plug-in follows as a reference in an event that it handles. It may hold only the
+// empty reference or a record of the kind named: a number or another record would make the plug-in
+// read what is not there.
+struct ReferenceSlot {
+  std::uint32_t code;
+  const char* event;
+  std::size_t slot;
+  bool named;            // false: the language has no name for such a record
+  SlotValue::Kind kind;  // when named
+  const char* accepted;  // what the slot may hold, for the message
+};
+
+constexpr ReferenceSlot kReferenceSlots[] = {
+    {kConnect, "Connect", 1, true, SlotValue::Kind::kCallback, "0 or &callback"},
+    {kConnect, "Connect", 2, true, SlotValue::Kind::kPlayers, "0 or &players"},
+    {kSettings, "Settings", 0, true, SlotValue::Kind::kShips, "0 or &ships"},
+    {kCommand, "Command", 0, true, SlotValue::Kind::kPlayer, "0 or a player (&NAME)"},
+    {kCommand, "Command", 1, false, SlotValue::Kind::kNumber,
+     "0 (a command record: the 'command' step sends one)"},
+    {kBallUpdate, "BallUpdate", 0, true, SlotValue::Kind::kBall, "0 or &ball"},
+};
+
+// Why `value`, given as `text`, cannot go into slot `slot` of an event with `code`; "" when it can.
+std::string wrongReference(std::uint32_t code, std::size_t slot, const SlotValue& value,
+                           const std::string& text) {
+  for (const ReferenceSlot& reference : kReferenceSlots) {
+    if (reference.code != code || reference.slot != slot) continue;
+    const bool empty = value.kind == SlotValue::Kind::kNumber && value.number == 0;
+    if (empty || (reference.named && value.kind == reference.kind)) return "";
+    return "p" + std::to_string(slot) + " of a " + reference.event + " (code " +
+           std::to_string(code) + ") must be " + reference.accepted + ", not '" + text + "'";
+  }
+  return "";
 }
 
 struct Syntax {
@@ -223,7 +260,7 @@ bool Reader::version(std::size_t i) {
 }
 
 bool Reader::slot(std::size_t i) {
-  const std::string& text = args_[i].text;
+  const std::string text = args_[i].text;
   SlotValue value;
   if (args_[i].quoted || text.empty() || text[0] != '&') {
     if (!number(i, "slot", std::numeric_limits<std::uint32_t>::max(), value.number)) return false;
@@ -240,6 +277,8 @@ bool Reader::slot(std::size_t i) {
     args_[i].text.erase(0, 1);
     if (!name(i, value.player)) return false;
   }
+  std::string wrong = wrongReference(step_.code, step_.slots.size(), value, text);
+  if (!wrong.empty()) return fail(std::move(wrong));
   step_.slots.push_back(value);
   return true;
 }

@@ -25,14 +25,6 @@ Entry done(std::string event, std::vector<Field> fields = {}) {
   return Entry{Direction::kHost, std::nullopt, std::move(event), std::move(fields)};
 }
 
-// The text that a slot of an outgoing event references; null for an empty reference. Texts of the
-// plug-in are copied into strings only outside World::received (in the transcript's fields and in
-// deliver): g++ 12 with -m32 -O2 built a copy made inside it as if every text were at most 15
-// bytes long, overwriting the stack (seen in the i686 golden tests and under AddressSanitizer).
-const char* textAt(std::uintptr_t slot) {
-  return reinterpret_cast<const char*>(slot);
-}
-
 Outcome bad(std::string message) {
   return Outcome{Outcome::Kind::kBadStep, std::move(message)};
 }
@@ -47,7 +39,7 @@ unsigned setShipNumber(std::string_view text) {
 
 }  // namespace
 
-World::World(PluginLibrary& library, std::string pluginPath, TranscriptWriter& transcript)
+World::World(Plugin& library, std::string pluginPath, TranscriptWriter& transcript)
     : library_(library), pluginPath_(std::move(pluginPath)), transcript_(transcript) {
   assert(active == nullptr && "one world at a time");
   active = this;
@@ -302,6 +294,13 @@ void World::send(Entry entry, std::uint32_t code, std::initializer_list<std::uin
 void World::received(std::size_t callback, const void* event) {
   const std::uint32_t handle = get32(event, kEventHandleAt);
   const std::uint32_t code = get32(event, kEventCodeAt);
+  // Numbers only: a text is read by getText, never made from these integers. g++ 12.2 (also the
+  // mingw g++ that builds the Windows host), given strlen of a pointer converted from an element of
+  // an integer array, bounds the text's length by the array's bytes after that element (11 for
+  // slots[3] on 32-bit) and folds std::string's long-text test (> 15) to false, so a longer text
+  // copied where it can see the array loses its end and overruns the stack. Nothing here is
+  // undefined; a copy made in a function that was not inlined only hid it (with -flto and the
+  // copy inlined here, the i686 transcripts came out garbled again).
   std::uintptr_t slots[kEventSlotCount];
   for (std::size_t i = 0; i < kEventSlotCount; ++i) slots[i] = getWord(event, eventSlotAt(i));
 
@@ -311,7 +310,7 @@ void World::received(std::size_t callback, const void* event) {
   if (code == kReport) {
     entry.event = "Report";
     textSlot = 0;
-    entry.fields.push_back(referencedText("text", textAt(slots[0])));
+    entry.fields.push_back(referencedText("text", getText(event, eventSlotAt(0))));
   } else if (code == kPlayerMessage) {
     entry.event = "PlayerMessage";
     textSlot = 3;
@@ -321,7 +320,7 @@ void World::received(std::size_t callback, const void* event) {
     if (const Player* player = findPlayer(slots[2])) {
       entry.fields.push_back(labelField("name", player->name));
     }
-    entry.fields.push_back(referencedText("text", textAt(slots[3])));
+    entry.fields.push_back(referencedText("text", getText(event, eventSlotAt(3))));
   } else {
     entry.fields.push_back(numberField("code", code));
   }
@@ -335,9 +334,8 @@ void World::received(std::size_t callback, const void* event) {
   }
   transcript_.write(entry);
 
-  if (code == kPlayerMessage && slots[3] != 0) {
-    deliver(slots[2], textAt(slots[3]));
-  }
+  const char* message = getText(event, eventSlotAt(3));
+  if (code == kPlayerMessage && message != nullptr) deliver(slots[2], message);
 }
 
 // The host hands a message to its player; "*setship N" moves the player into ship N at once.

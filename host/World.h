@@ -32,7 +32,7 @@ class World {
   static constexpr std::size_t kMaxBots = 8;  // each bot has a callback function of its own
 
   // `library` is loaded from `pluginPath`; the world unloads it first when it ends.
-  World(PluginLibrary& library, std::string pluginPath, TranscriptWriter& transcript);
+  World(Plugin& library, std::string pluginPath, TranscriptWriter& transcript);
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -73,7 +73,7 @@ class World {
   static EventFn callbackFor(std::size_t index);
   static World* active;  // the callbacks receive only the event
 
-  PluginLibrary& library_;
+  Plugin& library_;
   std::string pluginPath_;
   TranscriptWriter& transcript_;
   std::vector<std::unique_ptr<Bot>> bots_;

@@ -6,10 +6,9 @@
 #include <fstream>
 #include <iostream>
 #include <string>
-#include <string_view>
 
 #include "host/PluginLibrary.h"
-#include "host/Scenario.h"
+#include "host/Replay.h"
 #include "host/Transcript.h"
 #include "host/World.h"
 
@@ -22,10 +21,6 @@ constexpr char kUsage[] =
     "usage: strellix-host [--plugin PATH] [--json] SCENARIO\n"
     "       strellix-host --version | --help\n"
     "SCENARIO '-' reads standard input.\n";
-
-// What Notepad writes at the start of a file that it saves as UTF-8 (bytes EF BB BF): no part of
-// the scenario's first line.
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 struct Options {
   std::string plugin;
@@ -71,26 +66,6 @@ int loadFailed(const host::PluginLibrary& library, const std::string& path) {
   return kBadPlugin;
 }
 
-int replay(std::istream& input, const std::string& name, host::World& world,
-           const host::PluginLibrary& library, const std::string& plugin) {
-  std::string line;
-  for (int number = 1; std::getline(input, line); ++number) {
-    if (number == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
-    host::ParsedLine parsed = host::parseLine(line);
-    if (!parsed.error.empty()) {
-      std::cerr << name << ":" << number << ": " << parsed.error << "\n";
-      return kBadScenario;
-    }
-    const host::Outcome outcome = world.apply(parsed.step);
-    if (outcome.kind == host::Outcome::Kind::kBadStep) {
-      std::cerr << name << ":" << number << ": " << outcome.message << "\n";
-      return kBadScenario;
-    }
-    if (outcome.kind == host::Outcome::Kind::kLoadFailed) return loadFailed(library, plugin);
-  }
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,5 +109,11 @@ int main(int argc, char** argv) {
   host::World world(library, options.plugin, transcript);
   const std::string name = options.scenario == "-" ? "stdin" : options.scenario;
   std::istream& input = options.scenario == "-" ? std::cin : file;
-  return replay(input, name, world, library, options.plugin);
+  const host::ReplayEnd end = host::replay(input, name, world);
+  if (end.kind == host::ReplayEnd::Kind::kBadLine) {
+    std::cerr << end.message << "\n";
+    return kBadScenario;
+  }
+  if (end.kind == host::ReplayEnd::Kind::kLoadFailed) return loadFailed(library, options.plugin);
+  return 0;
 }

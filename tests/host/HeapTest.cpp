@@ -3,13 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "host/HostLayout.h"
-#include "host/HostRecords.h"
 #include "host/PluginLibrary.h"
+#include "tests/support/RecordingHost.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -28,8 +27,8 @@
 
 // The plug-in's heap under stress: every allocation it makes refused in turn, and a thousand
 // load-drive-unload rounds. Between "before load" and "after unload" this host allocates nothing
-// itself (the world is built beforehand, sent events are copied into fixed storage), so the bytes
-// in use must come back exactly to where they were.
+// itself (RecordingHost: the world is built beforehand, sent events are copied into fixed storage),
+// so the bytes in use must come back exactly to where they were.
 //
 // Under AddressSanitizer the bytes in use are not comparable across loads: its runtime registers
 // an exit handler of its own for each one that a library registers, and glibc keeps those in the
@@ -53,137 +52,6 @@ bool leaked() {
   return false;  // the bytes in use show it
 }
 #endif
-
-// ---- What the plug-in sends, copied into fixed storage during the callback -------------------
-
-struct Sent {
-  int callback;
-  std::uint32_t handle;
-  std::uint32_t code;
-  std::uintptr_t slots[kEventSlotCount];
-  char text[96];                 // Report p0 or PlayerMessage p3, cut to fit
-  std::uint64_t requestsAtSend;  // the library's allocation requests so far (fault build only)
-  std::size_t event;             // index of the incoming event that caused it
-};
-
-constexpr std::size_t kMostSent = 64;
-std::array<Sent, kMostSent> sentStore;
-std::size_t sentCount = 0;
-using RequestCounter = std::uint64_t (*)();
-RequestCounter countRequests = nullptr;  // set while the fault build is loaded
-std::size_t currentEvent = 0;
-
-void recordSent(int callback, const void* event) {
-  if (sentCount == kMostSent) return;  // more than any scenario here sends: shows as a mismatch
-  Sent& s = sentStore[sentCount++];
-  s.callback = callback;
-  s.handle = get32(event, kEventHandleAt);
-  s.code = get32(event, kEventCodeAt);
-  for (std::size_t i = 0; i < kEventSlotCount; ++i) s.slots[i] = getWord(event, eventSlotAt(i));
-  const auto* text = reinterpret_cast<const char*>(s.slots[s.code == kPlayerMessage ? 3 : 0]);
-  std::strncpy(s.text, text == nullptr ? "(null)" : text, sizeof s.text - 1);
-  s.text[sizeof s.text - 1] = '\0';
-  s.requestsAtSend = countRequests == nullptr ? 0 : countRequests();
-  s.event = currentEvent;
-}
-void HOST_CALL callback0(::BotEvent& event) {
-  recordSent(0, &event);
-}
-void HOST_CALL callback1(::BotEvent& event) {
-  recordSent(1, &event);
-}
-
-std::string describe(const Sent& s) {
-  std::string line = std::to_string(s.handle) + " via " + std::to_string(s.callback) + " code " +
-                     std::to_string(s.code);
-  for (std::size_t i = 0; i < kEventSlotCount; ++i) {
-    const bool textSlot = i == (s.code == kPlayerMessage ? 3u : 0u);
-    line += " p" + std::to_string(i) + " " + (textSlot ? s.text : std::to_string(s.slots[i]));
-  }
-  return line;
-}
-
-// ---- The host's world and a scenario over it ---------------------------------------------------
-
-struct Incoming {
-  std::uint32_t handle;
-  std::uint32_t code;
-  std::array<std::uintptr_t, kEventSlotCount> slots;
-};
-
-std::uintptr_t word(const void* reference) {
-  return reinterpret_cast<std::uintptr_t>(reference);
-}
-std::uintptr_t word(EventFn callback) {
-  return reinterpret_cast<std::uintptr_t>(callback);
-}
-constexpr std::uintptr_t version(std::uint32_t major, std::uint32_t minor) {
-  return major << 16 | minor;
-}
-
-// Three players, two of them with the carrier's ident; ships 0 and 1 may not carry the ball, ship
-// 2 may, so a carrier in ship 0 or 1 is told "*setship 3".
-class World {
- public:
-  World() {
-    ships.setBallCarryAllowed(2, 1);
-    ball.setCarrier(7);
-    firstList.append(&inShip0);
-    firstList.append(&inShip2);
-    firstList.append(&inShip1);
-    secondList.append(&inShip2);
-    secondList.append(&inShip0);
-  }
-
-  // Five bots: 1 and 2 accepted (with their own callbacks), 3 refused, 0 and 4 (which never
-  // connects) never sent anything.
-  // Every bot gets events again after the others have been made, so an allocation that fails late
-  // shows whether the earlier sessions are intact.
-  std::vector<Incoming> scenario() const {
-    const std::uintptr_t cb0 = word(&callback0);
-    const std::uintptr_t cb1 = word(&callback1);
-    return {
-        {1, kConnect, {version(6, 6), cb0, word(firstList.address())}},
-        {1, kSettings, {word(ships.address())}},
-        {1, kBallUpdate, {word(ball.address())}},
-        {2, kBallUpdate, {word(ball.address())}},  // a session made by a BallUpdate
-        {2, kConnect, {version(6, 6), cb1, word(secondList.address())}},
-        {2, kSettings, {word(ships.address())}},
-        {3, kConnect, {version(7, 0), cb0, word(firstList.address())}},
-        {0, kConnect, {version(6, 6), cb0, word(firstList.address())}},
-        {0, kSettings, {word(ships.address())}},
-        {0, kBallUpdate, {word(ball.address())}},  // texts built, nothing sent
-        {1, kCommand, {word(inShip0.address()), word(about.address())}},
-        {1, kEnter, {5, 6}},
-        {1, kPlayerGone, {7}},
-        {1, kLeave, {}},
-        {1, kDisconnect, {}},
-        {2, kBallUpdate, {word(ball.address())}},
-        {3, kCommand, {word(inShip0.address()), word(about.address())}},
-        {1, kBallUpdate, {word(ball.address())}},
-        {2, kCommand, {word(inShip2.address()), word(about.address())}},
-        {4, kCommand, {word(inShip2.address()), word(about.address())}},  // no callback
-        {1, 99, {}},
-        {2, kBallUpdate, {word(ball.address())}},
-    };
-  }
-
- private:
-  PlayerRecord inShip0{7, 0, 0};
-  PlayerRecord inShip1{7, 12, 1};
-  PlayerRecord inShip2{8, 3, 2};
-  PlayerList firstList;
-  PlayerList secondList;
-  ShipSettings ships;
-  BallRecord ball;
-  CommandRecord about{"about"};
-};
-
-void deliver(const PluginLibrary& library, const Incoming& in) {
-  EventRecord event(in.handle, in.code);
-  for (std::size_t i = 0; i < kEventSlotCount; ++i) event.setSlot(i, in.slots[i]);
-  library.talk(event.data());
-}
 
 // ---- One load, one scenario, one unload ------------------------------------------------------
 
@@ -209,7 +77,7 @@ Replay play(const std::string& path, const std::vector<Incoming>& events,
             HeapCheck check = HeapCheck::Leaks) {
   Replay run;
   std::array<std::uint64_t, 64> before{};
-  sentCount = 0;
+  clearSent();
   const std::size_t heapBefore = heapInUse();
   {
     PluginLibrary library;
@@ -217,19 +85,21 @@ Replay play(const std::string& path, const std::vector<Incoming>& events,
     if (!run.loaded) return run;
     auto refuseAllocation =
         reinterpret_cast<void (*)(std::uint64_t)>(library.symbol("strellixRefuseAllocation"));
-    countRequests = reinterpret_cast<RequestCounter>(library.symbol("strellixAllocationRequests"));
+    const auto countRequests =
+        reinterpret_cast<RequestCounter>(library.symbol("strellixAllocationRequests"));
+    setRequestCounter(countRequests);
     if (refuseAllocation != nullptr) refuseAllocation(refuse);
     for (std::size_t i = 0; i < events.size() && i < before.size(); ++i) {
       before[i] = countRequests == nullptr ? 0 : countRequests();
-      currentEvent = i;
+      setCurrentEvent(i);
       if (i != skip) deliver(library, events[i]);
     }
     run.requests = countRequests == nullptr ? 0 : countRequests();
-    countRequests = nullptr;
+    setRequestCounter(nullptr);
   }
   run.heapGrowth = static_cast<std::ptrdiff_t>(heapInUse() - heapBefore);
   run.leaked = check == HeapCheck::Leaks && leaked();
-  run.sent.assign(sentStore.begin(), sentStore.begin() + static_cast<std::ptrdiff_t>(sentCount));
+  run.sent = sentSoFar();
   run.requestsBefore.assign(before.begin(),
                             before.begin() + static_cast<std::ptrdiff_t>(events.size()));
   return run;
@@ -259,20 +129,31 @@ std::size_t eventOfRequest(const Replay& reference, std::uint64_t n) {
   return event;
 }
 
-// What a run in which allocation n fails must send, worked out from runs where nothing fails.
-// A new session costs two allocations (the session, then its registry node) before its first
-// event is handled: losing either drops that event alone, as if the host had never sent it. Every
-// other allocation belongs to a text: losing it loses the one message that carries that text,
-// which is the event's first message sent at or after the request, and nothing else.
-std::vector<std::string> expectedWithout(const Replay& reference, std::uint64_t n,
-                                         const std::vector<Incoming>& events,
-                                         const std::string& path) {
+// What the library asks for: a new session costs two allocations (the session, then its registry
+// node) before its first event is handled; every other allocation belongs to a text.
+enum class Allocation : std::uint8_t { kSession, kRegistryNode, kText };
+constexpr const char* kAllocationNames[] = {"a session", "a registry node", "a text"};
+
+Allocation kindOf(const Replay& reference, std::uint64_t n, const std::vector<Incoming>& events) {
   const std::size_t event = eventOfRequest(reference, n);
   bool newHandle = true;
   for (std::size_t i = 0; i < event; ++i) {
     newHandle = newHandle && events[i].handle != events[event].handle;
   }
-  if (newHandle && n <= reference.requestsBefore[event] + 2) {
+  if (newHandle && n == reference.requestsBefore[event] + 1) return Allocation::kSession;
+  if (newHandle && n == reference.requestsBefore[event] + 2) return Allocation::kRegistryNode;
+  return Allocation::kText;
+}
+
+// What a run in which allocation n fails must send, worked out from runs where nothing fails.
+// Losing a session or its registry node drops that event alone, as if the host had never sent it.
+// Losing a text loses the one message that carries that text, which is the event's first message
+// sent at or after the request, and nothing else.
+std::vector<std::string> expectedWithout(const Replay& reference, std::uint64_t n,
+                                         const std::vector<Incoming>& events,
+                                         const std::string& path) {
+  const std::size_t event = eventOfRequest(reference, n);
+  if (kindOf(reference, n, events) != Allocation::kText) {
     return described(play(path, events, kRefuseNone, event).sent);
   }
   std::vector<Sent> kept = reference.sent;
@@ -285,8 +166,11 @@ std::vector<std::string> expectedWithout(const Replay& reference, std::uint64_t 
   return described(kept);
 }
 
+// The sweep's expectations come from the fault build's own run without failures, so that run must
+// answer exactly as the shipped library does; and the sweep must reach every kind of allocation
+// and see its loss, or a build that refuses nothing of some kind would pass unseen.
 TEST(Heap, EveryAllocationThatFailsLosesOnlyWhatNeededItAndLeaksNothing) {
-  const World world;
+  const RecordingWorld world;
   const std::vector<Incoming> events = world.scenario();
   const std::string path = STRELLIX_FAULT_INJECTION_PATH;
   warmUp(path, events);
@@ -297,7 +181,13 @@ TEST(Heap, EveryAllocationThatFailsLosesOnlyWhatNeededItAndLeaksNothing) {
   ASSERT_EQ(reference.heapGrowth, 0) << "the run without failures leaks";
   ASSERT_FALSE(reference.leaked) << "the run without failures leaks";
   ASSERT_LT(reference.sent.size(), kMostSent);
+  const Replay shipped = play(STRELLIX_PLUGIN_PATH, events);
+  ASSERT_TRUE(shipped.loaded);
+  ASSERT_GE(shipped.sent.size(), 8u) << "the bots were driven";
+  ASSERT_EQ(described(reference.sent), described(shipped.sent))
+      << "the fault build without failures answers otherwise than the shipped library";
 
+  std::array<int, 3> refusedWithLoss{};
   std::uint64_t n = 1;
   for (;; ++n) {
     SCOPED_TRACE(::testing::Message() << "allocation " << n << " refused");
@@ -309,14 +199,24 @@ TEST(Heap, EveryAllocationThatFailsLosesOnlyWhatNeededItAndLeaksNothing) {
       EXPECT_EQ(described(run.sent), described(reference.sent));
       break;
     }
-    EXPECT_EQ(described(run.sent), expectedWithout(reference, n, events, path));
+    const std::vector<std::string> answers = described(run.sent);
+    EXPECT_EQ(answers, expectedWithout(reference, n, events, path));
+    if (answers != described(reference.sent)) {
+      ++refusedWithLoss[static_cast<std::size_t>(kindOf(reference, n, events))];
+    }
   }
   EXPECT_EQ(n - 1, reference.requests) << "every allocation of the scenario was refused once";
-  std::printf("allocation sites swept: %llu\n", static_cast<unsigned long long>(n - 1));
+  for (std::size_t kind = 0; kind < refusedWithLoss.size(); ++kind) {
+    EXPECT_GT(refusedWithLoss[kind], 0)
+        << "the sweep never refused " << kAllocationNames[kind] << " and saw what it lost";
+  }
+  std::printf("allocation sites swept: %llu (sessions %d, registry nodes %d, texts %d lost)\n",
+              static_cast<unsigned long long>(n - 1), refusedWithLoss[0], refusedWithLoss[1],
+              refusedWithLoss[2]);
 }
 
 TEST(Heap, AThousandLoadDriveUnloadRoundsEndWhereTheyStarted) {
-  const World world;
+  const RecordingWorld world;
   const std::vector<Incoming> events = world.scenario();
   const std::string path = STRELLIX_PLUGIN_PATH;
   warmUp(path, events);

@@ -119,8 +119,17 @@ TEST(ParseLine, ReadsEveryStep) {
       {"command 1 Ann a\"b", "command 1 Ann [a\"b]"},
       {"event 0 4294967295", "event 0 code 4294967295"},
       {"event 1 20 &Ann 0", "event 1 code 20 &Ann 0"},
-      {"event 1 0 1 &players &ships &ball &callback 6",
-       "event 1 code 0 1 &players &ships &ball &callback 6"},
+      {"event 1 19 1 &players &ships &ball &callback 6",
+       "event 1 code 19 1 &players &ships &ball &callback 6"},
+      // Each slot that the plug-in follows, holding the record that its code names or 0.
+      {"event 1 0 0x60006 &callback &players &ball 5",
+       "event 1 code 0 393222 &callback &players &ball 5"},
+      {"event 1 0 &ships 0 0x0", "event 1 code 0 &ships 0 0"},
+      {"event 1 4 &ships &ball", "event 1 code 4 &ships &ball"},
+      {"event 1 4 0", "event 1 code 4 0"},
+      {"event 1 20 0 0 &ships", "event 1 code 20 0 0 &ships"},
+      {"event 1 32 &ball &Ann", "event 1 code 32 &ball &Ann"},
+      {"event 1 32 0", "event 1 code 32 0"},
       {"unload", "unload"},
       {"reload", "reload"},
   };
@@ -193,6 +202,37 @@ TEST(ParseLine, NamesWhatIsWrongWithALine) {
       {"event 1 2 x", "expected a number for slot, got 'x'"},
       {"unload now", "usage: unload"},
       {"note two words", "usage: note \"TEXT\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const ParsedLine parsed = parseLine(c.line);
+    EXPECT_EQ(parsed.error, c.expected);
+    EXPECT_EQ(parsed.step.kind, StepKind::kNothing) << "a line in error carries no step";
+  }
+}
+
+// A slot that the plug-in follows as a reference of one kind, given a number or a record of another
+// kind, would make it read what is not there: refused before anything is sent.
+TEST(ParseLine, RefusesAReferenceSlotHoldingAnythingButItsRecordOrZero) {
+  const Case cases[] = {
+      {"event 1 0 0x60006 5", "p1 of a Connect (code 0) must be 0 or &callback, not '5'"},
+      {"event 1 0 0x60006 &Ann", "p1 of a Connect (code 0) must be 0 or &callback, not '&Ann'"},
+      {"event 1 0 0x60006 &callback 1", "p2 of a Connect (code 0) must be 0 or &players, not '1'"},
+      {"event 1 0 0x60006 0 &ships",
+       "p2 of a Connect (code 0) must be 0 or &players, not '&ships'"},
+      {"event 1 4 0x10", "p0 of a Settings (code 4) must be 0 or &ships, not '0x10'"},
+      {"event 1 4 &ball", "p0 of a Settings (code 4) must be 0 or &ships, not '&ball'"},
+      {"event 1 20 5", "p0 of a Command (code 20) must be 0 or a player (&NAME), not '5'"},
+      {"event 1 20 &players",
+       "p0 of a Command (code 20) must be 0 or a player (&NAME), not '&players'"},
+      {"event 1 20 &Ann &Ann",
+       "p1 of a Command (code 20) must be 0 (a command record: the 'command' step sends one), not "
+       "'&Ann'"},
+      {"event 1 20 0 1",
+       "p1 of a Command (code 20) must be 0 (a command record: the 'command' step sends one), not "
+       "'1'"},
+      {"event 1 32 5", "p0 of a BallUpdate (code 32) must be 0 or &ball, not '5'"},
+      {"event 1 32 &callback", "p0 of a BallUpdate (code 32) must be 0 or &ball, not '&callback'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -111,11 +111,25 @@ u32 get32(const u8* record, u32 at) {
 u32 ref(const void* target) {
   return reinterpret_cast<u32>(target);
 }
+// The text that a reference at `at` points to: its bytes copied straight into a pointer.
+const char* textAt(const u8* record, u32 at) {
+  const char* text = nullptr;
+  u8* bytes = reinterpret_cast<u8*>(&text);
+  for (u32 i = 0; i < 4; ++i) bytes[i] = record[at + i];
+  return text;
+}
 
-// The host's records: a player (160 bytes read: ident u16 at 0, access level u32 at 4, ship u8 at
-// 157), a one-node player list (header: head reference at 0; node: item, next, prev), eight ship
-// records of 144 bytes (ballCarryAllowed u16 at 106), a ball (carrier ident u16 at 12), a command
-// (reference to the word at 16).
+// The host keeps its own data in every byte of a record that the plug-in must not read. As in the
+// other host-side records, those bytes hold a fixed pattern (1 to 255, never 0), so a field read
+// too wide or a byte that belongs to the host gives a wrong value instead of a harmless 0.
+void fillNoise(u8* record, u32 size) {
+  for (u32 at = 0; at < size; ++at) record[at] = static_cast<u8>(at * 151 % 255 + 1);
+}
+
+// The host's records, noise around their fields: a player (160 bytes read: ident u16 at 0, access
+// level u32 at 4, ship u8 at 157), a one-node player list (header: head reference at 0; node: item,
+// next, prev), eight ship records of 144 bytes (ballCarryAllowed u16 at 106), a ball (carrier ident
+// u16 at 12), a command (reference to the word at 16).
 u8 carrier[160];
 u8 listHeader[12];
 u8 listNode[12];
@@ -127,12 +141,20 @@ const char aboutWord[] = "about";
 constexpr u16 kCarrierIdent = 7;
 
 void buildRecords() {
+  fillNoise(carrier, sizeof carrier);
+  fillNoise(listHeader, sizeof listHeader);
+  fillNoise(listNode, sizeof listNode);
+  fillNoise(ships, sizeof ships);
+  fillNoise(ball, sizeof ball);
+  fillNoise(aboutCommand, sizeof aboutCommand);
   put16(carrier, 0, kCarrierIdent);
   put32(carrier, 4, 0);  // access level 0: a player
   carrier[157] = 0;      // ship 1, which may not carry the ball
   put32(listNode, 0, ref(carrier));
+  put32(listNode, 4, 0);  // no next node; its prev is the host's own
   put32(listHeader, 0, ref(listNode));
-  put16(ships, 2 * 144 + 106, 1);  // ship 3 may
+  for (u32 ship = 0; ship < 8; ++ship)
+    put16(ships, ship * 144 + 106, ship == 2 ? 1 : 0);  // ship 3 may
   put16(ball, 12, kCarrierIdent);
   put32(aboutCommand, 16, ref(aboutWord));
 }
@@ -187,7 +209,7 @@ void record(u32 callback, const BotEvent& event) {
   answer.callback = callback;
   for (u32 i = 0; i < 40; ++i) answer.event[i] = event.bytes[i];
   const u32 textSlot = get32(event.bytes, 4) == 1 ? 3 : 0;
-  const char* text = reinterpret_cast<const char*>(get32(event.bytes, 8 + 4 * textSlot));
+  const char* text = textAt(event.bytes, 8 + 4 * textSlot);
   u32 n = 0;
   for (; text != nullptr && text[n] != '\0' && n < 95; ++n) answer.text[n] = text[n];
   answer.text[n] = '\0';
@@ -205,12 +227,12 @@ TalkFn talk = nullptr;
 u32 talkCalls = 0;
 
 void send(const char* step, u32 handle, u32 code, u32 p0 = 0, u32 p1 = 0, u32 p2 = 0) {
-  BotEvent event = {};
+  BotEvent event;  // the 8 bytes after the slots are the host's own
+  fillNoise(event.bytes, sizeof event.bytes);
   put32(event.bytes, 0, handle);
   put32(event.bytes, 4, code);
-  put32(event.bytes, 8, p0);
-  put32(event.bytes, 12, p1);
-  put32(event.bytes, 16, p2);
+  const u32 slots[6] = {p0, p1, p2, 0, 0, 0};
+  for (u32 slot = 0; slot < 6; ++slot) put32(event.bytes, 8 + 4 * slot, slots[slot]);
   answerCount = 0;
   ++talkCalls;
   const u32 changed = checkedTalk(talk, &event);

@@ -17,7 +17,9 @@ namespace {
 std::vector<std::string> reports;
 
 void STRELLIX_HOSTCALL recordReport(BotEvent& event) {
-  reports.emplace_back(reinterpret_cast<const char*>(event.p0));
+  const char* text = nullptr;  // the reference's bytes as a pointer, never through an integer
+  std::memcpy(&text, &event.p0, sizeof text);
+  reports.emplace_back(text);
 }
 
 BotEvent incoming(InCode code, HostSlot p0 = 0, HostSlot p1 = 0, HostSlot p2 = 0) {

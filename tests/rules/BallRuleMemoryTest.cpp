@@ -18,7 +18,9 @@ namespace {
 std::vector<std::string> messages;
 
 void STRELLIX_HOSTCALL recordMessage(BotEvent& event) {
-  messages.emplace_back(reinterpret_cast<const char*>(event.p3));
+  const char* text = nullptr;  // the reference's bytes as a pointer, never through an integer
+  std::memcpy(&text, &event.p3, sizeof text);
+  messages.emplace_back(text);
 }
 
 template <typename Value>

@@ -127,8 +127,7 @@ void HOST_CALL talk(::BotEvent& event) {
     send(bot->callback, handle, out);
   } else if (code == host::kCommand && bot != nullptr && p0 != 0 && p1 != 0) {
     const void* player = reinterpret_cast<const void*>(p0);
-    const char* word = reinterpret_cast<const char*>(
-        host::getWord(reinterpret_cast<const void*>(p1), host::kCommandWordAt));
+    const char* word = host::getText(reinterpret_cast<const void*>(p1), host::kCommandWordAt);
     if (word != nullptr) answer(*bot, host::get16(player, host::kPlayerIdentAt), word);
   }
 }

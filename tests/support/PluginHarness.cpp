@@ -58,7 +58,7 @@ void PluginHarness::record(int callback, void* event) {
   seen.code = get32(event, kEventCodeAt);
   for (std::size_t i = 0; i < kEventSlotCount; ++i) seen.slots[i] = getWord(event, eventSlotAt(i));
   const std::size_t textSlot = seen.code == kPlayerMessage ? 3 : 0;
-  if (const char* text = reinterpret_cast<const char*>(seen.slots[textSlot])) seen.text = text;
+  if (const char* text = getText(event, eventSlotAt(textSlot))) seen.text = text;
   active->sent.push_back(seen);
 }
 

@@ -1,0 +1,141 @@
+#include "tests/support/RecordingHost.h"
+
+#include "host/HostBytes.h"
+
+namespace host {
+
+namespace {
+
+std::array<Sent, kMostSent> store;
+std::size_t count = 0;
+RequestCounter countRequests = nullptr;
+std::size_t currentEvent = 0;
+
+void record(int callback, const void* event) {
+  if (count == store.size()) return;
+  Sent& s = store[count++];
+  s.callback = callback;
+  s.handle = get32(event, kEventHandleAt);
+  s.code = get32(event, kEventCodeAt);
+  const std::size_t textSlot = s.code == kPlayerMessage ? 3 : 0;
+  for (std::size_t i = 0; i < kEventSlotCount; ++i) {
+    s.slots[i] = i == textSlot ? 0 : getWord(event, eventSlotAt(i));
+  }
+  const char* text = getText(event, eventSlotAt(textSlot));
+  if (text == nullptr) text = "(null)";
+  std::size_t n = 0;
+  for (; n + 1 < sizeof s.text && text[n] != '\0'; ++n) s.text[n] = text[n];
+  s.text[n] = '\0';
+  s.requestsAtSend = countRequests == nullptr ? 0 : countRequests();
+  s.event = currentEvent;
+}
+
+template <int N>
+void HOST_CALL callbackN(::BotEvent& event) {
+  record(N, &event);
+}
+
+std::uintptr_t word(const void* reference) {
+  return reinterpret_cast<std::uintptr_t>(reference);
+}
+constexpr std::uintptr_t version(std::uint32_t major, std::uint32_t minor) {
+  return major << 16 | minor;
+}
+
+}  // namespace
+
+void clearSent() {
+  count = 0;
+}
+std::size_t sentCount() {
+  return count;
+}
+const Sent& sentAt(std::size_t index) {
+  return store[index];
+}
+std::vector<Sent> sentSoFar() {
+  return {store.begin(), store.begin() + static_cast<std::ptrdiff_t>(count)};
+}
+void setRequestCounter(RequestCounter counter) {
+  countRequests = counter;
+}
+void setCurrentEvent(std::size_t index) {
+  currentEvent = index;
+}
+
+EventFn recordingCallback(int index) {
+  return index == 0 ? &callbackN<0> : &callbackN<1>;
+}
+
+std::string describe(const Sent& sent) {
+  std::string line = std::to_string(sent.handle) + " via " + std::to_string(sent.callback) +
+                     " code " + std::to_string(sent.code);
+  const std::size_t textSlot = sent.code == kPlayerMessage ? 3 : 0;
+  for (std::size_t i = 0; i < kEventSlotCount; ++i) {
+    line += " p" + std::to_string(i) + " ";
+    line += i == textSlot ? "\"" + std::string(sent.text) + "\"" : std::to_string(sent.slots[i]);
+  }
+  return line;
+}
+
+void deliver(const PluginLibrary& library, const Incoming& in) {
+  EventRecord event(in.handle, in.code);
+  for (std::size_t i = 0; i < kEventSlotCount; ++i) event.setSlot(i, in.slots[i]);
+  library.talk(event.data());
+}
+
+RecordingWorld::RecordingWorld() {
+  ships.setBallCarryAllowed(2, 1);
+  ball.setCarrier(7);
+  firstList.append(&inShip0);
+  firstList.append(&inShip2);
+  firstList.append(&inShip1);
+  secondList.append(&inShip2);
+  secondList.append(&inShip0);
+  carrierList.append(&inShip0);
+}
+
+std::vector<Incoming> RecordingWorld::scenario() const {
+  const std::uintptr_t cb0 = reinterpret_cast<std::uintptr_t>(recordingCallback(0));
+  const std::uintptr_t cb1 = reinterpret_cast<std::uintptr_t>(recordingCallback(1));
+  return {
+      {1, kConnect, {version(6, 6), cb0, word(firstList.address())}},
+      {1, kSettings, {word(ships.address())}},
+      {1, kBallUpdate, {word(ball.address())}},
+      {2, kBallUpdate, {word(ball.address())}},  // a session made by a BallUpdate
+      {2, kConnect, {version(6, 6), cb1, word(secondList.address())}},
+      {2, kSettings, {word(ships.address())}},
+      {3, kConnect, {version(7, 0), cb0, word(firstList.address())}},
+      {0, kConnect, {version(6, 6), cb0, word(firstList.address())}},
+      {0, kSettings, {word(ships.address())}},
+      {0, kBallUpdate, {word(ball.address())}},  // texts built, nothing sent
+      {1, kCommand, {word(inShip0.address()), word(about.address())}},
+      {1, kEnter, {5, 6}},
+      {1, kPlayerGone, {7}},
+      {1, kLeave, {}},
+      {1, kDisconnect, {}},
+      {2, kBallUpdate, {word(ball.address())}},
+      {3, kCommand, {word(inShip0.address()), word(about.address())}},
+      {1, kBallUpdate, {word(ball.address())}},
+      {2, kCommand, {word(inShip2.address()), word(about.address())}},
+      {4, kCommand, {word(inShip2.address()), word(about.address())}},  // no callback
+      {1, 99, {}},
+      {2, kBallUpdate, {word(ball.address())}},
+  };
+}
+
+std::vector<Incoming> RecordingWorld::round(std::uint32_t player, std::uint32_t refused) const {
+  const std::uintptr_t cb0 = reinterpret_cast<std::uintptr_t>(recordingCallback(0));
+  const std::uintptr_t cb1 = reinterpret_cast<std::uintptr_t>(recordingCallback(1));
+  return {
+      {player, kConnect, {version(6, 6), cb0, word(carrierList.address())}},
+      {player, kSettings, {word(ships.address())}},
+      {player, kBallUpdate, {word(ball.address())}},
+      {player, kCommand, {word(inShip0.address()), word(about.address())}},
+      {refused, kConnect, {version(7, 0), cb1, word(carrierList.address())}},
+      {refused, kCommand, {word(inShip0.address()), word(about.address())}},
+      {player, kDisconnect, {}},
+  };
+}
+
+}  // namespace host
