@@ -1,6 +1,7 @@
 #include "host/Replay.h"
 
 #include <string_view>
+#include <utility>
 
 #include "host/Scenario.h"
 
@@ -15,7 +16,9 @@ ReplayEnd replay(std::istream& input, const std::string& name, World& world) {
   for (int number = 1; std::getline(input, line); ++number) {
     if (number == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
     const auto badLine = [&](const std::string& why) {
-      return ReplayEnd{ReplayEnd::Kind::kBadLine, name + ":" + std::to_string(number) + ": " + why};
+      std::string message = name;
+      message.append(":").append(std::to_string(number)).append(": ").append(why);
+      return ReplayEnd{ReplayEnd::Kind::kBadLine, std::move(message)};
     };
     ParsedLine parsed = parseLine(line);
     if (!parsed.error.empty()) return badLine(parsed.error);
