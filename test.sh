@@ -5,10 +5,28 @@
 set -uo pipefail
 cd "$(dirname "$0")"
 
-tools/ensure-packages.sh cmake ninja-build g++ g++-multilib qemu-user googletest \
-  g++-mingw-w64-i686 binutils-mingw-w64-i686 clang clang-format clang-tidy \
-  wine64 icoutils zip unzip git libbenchmark-dev \
-  libclang-rt-14-dev lcov gcovr wine32:i386 wine32-preloader:i386 lld-14 llvm-14 || exit 1
+# The Debian packages that the checks need, each group with what it is for. ensure-packages.sh
+# installs the missing ones as root (adding the i386 architecture for the :i386 ones) and names
+# them otherwise.
+packages=(
+  # builds and tests: the native and 32-bit Linux builds, GoogleTest, Google Benchmark
+  cmake ninja-build g++ g++-multilib googletest libbenchmark-dev
+  # qemu-i386 runs the 32-bit programs, which this kind of kernel refuses to start
+  qemu-user
+  # the Windows DLL and its test programs
+  g++-mingw-w64-i686 binutils-mingw-w64-i686
+  # wine: wine64 makes the wine prefix and runs its server; wine32 and its preloader run the 32-bit
+  # programs inside qemu-i386
+  wine64 wine32:i386 wine32-preloader:i386
+  # clang: the sanitizer, fuzzing (its runtime) and lint builds, and the MSVC-ABI test host with
+  # lld-link-14, llvm-dlltool-14 and llvm-nm-14
+  clang clang-format clang-tidy libclang-rt-14-dev lld-14 llvm-14
+  # the release archive: packing it, rebuilding it from a clone, reading it and its version resource
+  zip unzip git icoutils
+  # coverage reports
+  lcov gcovr
+)
+tools/ensure-packages.sh "${packages[@]}" || exit 1
 
 passed=0
 failed=()
