@@ -8,7 +8,7 @@
 
 // The scenario language of the stand-in host: one step per line, read and acted on one line at a
 // time (so a person can type a game live). Parsing checks only the line itself; whether the bot or
-// player it names exists is the world's business. The language is documented in the README.
+// player it names exists is the world's business. docs/stand-in-host.md describes the language.
 namespace host {
 
 enum class StepKind {
