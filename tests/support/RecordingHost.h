@@ -71,8 +71,8 @@ class RecordingWorld {
   std::vector<Incoming> scenario() const;
 
   // One short game: `player` connects through callback 0 (its list holds the carrier in ship 1
-  // alone),
-  // plays and disconnects; `refused` offers a host version too new for the plug-in (callback 1).
+  // alone), plays and disconnects; `refused` offers a host version too new for the plug-in
+  // (callback 1).
   std::vector<Incoming> round(std::uint32_t player, std::uint32_t refused) const;
 
  private:
