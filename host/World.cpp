@@ -307,10 +307,12 @@ void World::received(std::size_t callback, const void* event) {
   Entry entry{Direction::kOut, handle, "Event", {}};
   std::uintptr_t expected[kEventSlotCount] = {};
   std::size_t textSlot = kEventSlotCount;
+  const char* text = nullptr;
   if (code == kReport) {
     entry.event = "Report";
     textSlot = 0;
-    entry.fields.push_back(referencedText("text", getText(event, eventSlotAt(0))));
+    text = getText(event, eventSlotAt(textSlot));
+    entry.fields.push_back(referencedText("text", text));
   } else if (code == kPlayerMessage) {
     entry.event = "PlayerMessage";
     textSlot = 3;
@@ -320,7 +322,8 @@ void World::received(std::size_t callback, const void* event) {
     if (const Player* player = findPlayer(slots[2])) {
       entry.fields.push_back(labelField("name", player->name));
     }
-    entry.fields.push_back(referencedText("text", getText(event, eventSlotAt(3))));
+    text = getText(event, eventSlotAt(textSlot));
+    entry.fields.push_back(referencedText("text", text));
   } else {
     entry.fields.push_back(numberField("code", code));
   }
@@ -334,8 +337,7 @@ void World::received(std::size_t callback, const void* event) {
   }
   transcript_.write(entry);
 
-  const char* message = getText(event, eventSlotAt(3));
-  if (code == kPlayerMessage && message != nullptr) deliver(slots[2], message);
+  if (code == kPlayerMessage && text != nullptr) deliver(slots[2], text);
 }
 
 // The host hands a message to its player; "*setship N" moves the player into ship N at once.

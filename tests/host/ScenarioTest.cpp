@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 #include "host/Transcript.h"
@@ -141,6 +142,16 @@ TEST(ParseLine, ReadsEveryStep) {
   }
 }
 
+// Each line is refused with its own message, and a line in error carries no step.
+void expectEachRefused(std::span<const Case> cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const ParsedLine parsed = parseLine(c.line);
+    EXPECT_EQ(parsed.error, c.expected);
+    EXPECT_EQ(parsed.step.kind, StepKind::kNothing) << "a line in error carries no step";
+  }
+}
+
 TEST(ParseLine, NamesWhatIsWrongWithALine) {
   const Case cases[] = {
       {"fly 1", "unknown step 'fly'"},
@@ -203,12 +214,7 @@ TEST(ParseLine, NamesWhatIsWrongWithALine) {
       {"unload now", "usage: unload"},
       {"note two words", "usage: note \"TEXT\""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    const ParsedLine parsed = parseLine(c.line);
-    EXPECT_EQ(parsed.error, c.expected);
-    EXPECT_EQ(parsed.step.kind, StepKind::kNothing) << "a line in error carries no step";
-  }
+  expectEachRefused(cases);
 }
 
 // A slot that the plug-in follows as a reference of one kind, given a number or a record of another
@@ -234,12 +240,7 @@ TEST(ParseLine, RefusesAReferenceSlotHoldingAnythingButItsRecordOrZero) {
       {"event 1 32 5", "p0 of a BallUpdate (code 32) must be 0 or &ball, not '5'"},
       {"event 1 32 &callback", "p0 of a BallUpdate (code 32) must be 0 or &ball, not '&callback'"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    const ParsedLine parsed = parseLine(c.line);
-    EXPECT_EQ(parsed.error, c.expected);
-    EXPECT_EQ(parsed.step.kind, StepKind::kNothing) << "a line in error carries no step";
-  }
+  expectEachRefused(cases);
 }
 
 // A raw NUL byte would end the text that the plug-in reads while the transcript showed the rest.
