@@ -22,7 +22,7 @@ static_assert(sizeof(ListNode) == 3 * sizeof(void*));
 
 enum class Ownership : std::uint8_t { OwnsItems, BorrowsItems };
 
-// A doubly linked list of `ListNode`s carrying `T*` items.
+// A doubly linked list of `ListNode`s carrying `T*` items: StaticList, and LinkedList below.
 //
 // Ownership: the list always owns its nodes. Unless it was made with `BorrowsItems`, it owns its
 // items too: an item handed to `append` is released (with `delete`) by `removeItem` or `clear`, and
@@ -34,14 +34,18 @@ enum class Ownership : std::uint8_t { OwnsItems, BorrowsItems };
 //
 // Cost: `append` is constant time; `removeItem` and every lookup are linear walks from the head.
 // Copying is disabled: two lists must never own the same nodes.
+//
+// Lifetime: a StaticList has no destructor; what it owns is freed by `clear` alone. So it can live
+// in static storage, constant-initialised (`constinit`), without an exit handler registered to
+// destroy it: the library's session registry does (plugin/Talk.cpp), and clears it at unload.
+// Every other owner uses LinkedList, which clears itself when destroyed.
 template <typename T>
-class LinkedList {
+class StaticList {
  public:
-  explicit LinkedList(Ownership ownership = Ownership::OwnsItems) noexcept
+  constexpr explicit StaticList(Ownership ownership = Ownership::OwnsItems) noexcept
       : borrowed_(ownership == Ownership::BorrowsItems) {}
-  ~LinkedList() { clear(); }
-  LinkedList(const LinkedList&) = delete;
-  LinkedList& operator=(const LinkedList&) = delete;
+  StaticList(const StaticList&) = delete;
+  StaticList& operator=(const StaticList&) = delete;
 
   ListNode* head() const noexcept { return head_; }
   ListNode* tail() const noexcept { return tail_; }
@@ -127,6 +131,17 @@ class LinkedList {
   ListNode* tail_ = nullptr;
   std::uint32_t count_ = 0;
   bool borrowed_;
+};
+
+// A StaticList that clears itself when destroyed: the list of every owner that is not in static
+// storage.
+template <typename T>
+class LinkedList : public StaticList<T> {
+ public:
+  using StaticList<T>::StaticList;
+  ~LinkedList() { this->clear(); }
+  LinkedList(const LinkedList&) = delete;
+  LinkedList& operator=(const LinkedList&) = delete;
 };
 
 }  // namespace strellix

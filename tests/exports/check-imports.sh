@@ -12,42 +12,16 @@ objdump=$1 file=$2 kind=$3
 
 # The plugin's list, one "DLL function" a line, grouped by what needs it.
 plugin_imports='
-# The library: its allocation functions (plugin/DllAllocation.cpp) and its text copies.
+# The calls of the library itself, and nothing else: the DLL links no start-up code
+# (check-link-map.sh) and imports nothing from KERNEL32.dll.
+# operator new (nothrow) and new[] (plugin/DllAllocation.cpp)
 msvcrt.dll malloc
+# operator delete and delete[], sized or not (plugin/DllAllocation.cpp)
 msvcrt.dll free
+# TextBuffer::replace: the two parts of a text copied into its buffer (base/TextBuffer.cpp)
 msvcrt.dll memcpy
+# TextBuffer(const char*): the length of the C text that it copies (base/TextBuffer.cpp)
 msvcrt.dll strlen
-# mingw DLL start-up: static constructors (_initterm) and the exit-handler table that runs the
-# destructors at unload, under msvcrt lock; fatal start-up errors (_amsg_exit).
-msvcrt.dll _initterm
-msvcrt.dll _amsg_exit
-msvcrt.dll _lock
-msvcrt.dll _unlock
-msvcrt.dll calloc
-msvcrt.dll realloc
-# mingw DLL start-up: runtime pseudo-relocations (find a section by name, make a page writable,
-# report a bad relocation on stderr and abort).
-msvcrt.dll strncmp
-msvcrt.dll _iob
-msvcrt.dll fwrite
-msvcrt.dll vfprintf
-msvcrt.dll abort
-KERNEL32.dll VirtualQuery
-KERNEL32.dll VirtualProtect
-KERNEL32.dll GetLastError
-# mingw DLL start-up: the lock that serialises start-up (Sleep while another thread runs it) and
-# the per-thread destructor list of thread-local storage (a critical section, TlsGetValue).
-KERNEL32.dll Sleep
-KERNEL32.dll InitializeCriticalSection
-KERNEL32.dll DeleteCriticalSection
-KERNEL32.dll EnterCriticalSection
-KERNEL32.dll LeaveCriticalSection
-KERNEL32.dll TlsGetValue
-# gcc start-up (crtbegin): looks up libgcc DLL frame registration, which a static libgcc never has.
-KERNEL32.dll GetModuleHandleA
-KERNEL32.dll LoadLibraryA
-KERNEL32.dll GetProcAddress
-KERNEL32.dll FreeLibrary
 '
 
 # "DLL function" for every imported function (functions imported by ordinal read as "ordinal N").

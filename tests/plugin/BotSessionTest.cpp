@@ -164,8 +164,15 @@ TEST(BotSession, OnlyHandledCodesReachTheDispatch) {
   }
 }
 
-TEST(SessionRegistry, KeepsOneSessionPerHandleInOrderOfFirstSight) {
+// The registry has no destructor (the library's lives in static storage): each test's is cleared
+// when the test ends, as the library clears its own at unload.
+class SessionRegistryTest : public ::testing::Test {
+ protected:
+  ~SessionRegistryTest() override { registry.clear(); }
   SessionRegistry registry;
+};
+
+TEST_F(SessionRegistryTest, KeepsOneSessionPerHandleInOrderOfFirstSight) {
   BotSession* first = registry.findOrCreate(3);
   BotSession* second = registry.findOrCreate(0);
   ASSERT_NE(first, nullptr);
@@ -174,13 +181,12 @@ TEST(SessionRegistry, KeepsOneSessionPerHandleInOrderOfFirstSight) {
   EXPECT_EQ(registry.findSession(0), second);
   EXPECT_EQ(registry.findSession(4), nullptr);
   EXPECT_EQ(registry.sessions().count(), 2u);
-  EXPECT_EQ(LinkedList<BotSession>::itemOf(registry.sessions().head()), first);
-  EXPECT_EQ(LinkedList<BotSession>::itemOf(registry.sessions().tail()), second);
+  EXPECT_EQ(StaticList<BotSession>::itemOf(registry.sessions().head()), first);
+  EXPECT_EQ(StaticList<BotSession>::itemOf(registry.sessions().tail()), second);
 }
 
-TEST(SessionRegistry, FindsEachOfManyBotsByItsOwnHandle) {
+TEST_F(SessionRegistryTest, FindsEachOfManyBotsByItsOwnHandle) {
   constexpr std::uint32_t kBots = 64;
-  SessionRegistry registry;
   std::vector<BotSession*> made;
   for (std::uint32_t bot = 1; bot <= kBots; ++bot) made.push_back(registry.findOrCreate(bot * 100));
 
@@ -203,6 +209,26 @@ TEST(SessionRegistry, FindsEachOfManyBotsByItsOwnHandle) {
     }
   }
   EXPECT_EQ(registry.sessions().count(), kBots) << "a known handle must not get a second session";
+}
+
+// What an unload leaves: an empty registry, as at load, in which a handle seen before gets a new
+// session that knows nothing of the old one.
+TEST_F(SessionRegistryTest, ClearLeavesTheRegistryAsAtLoad) {
+  BotSession* old = registry.findOrCreate(5);
+  ASSERT_NE(old, nullptr);
+  old->stopped = true;
+  ASSERT_NE(registry.findOrCreate(6), nullptr);
+
+  registry.clear();
+  EXPECT_EQ(registry.sessions().count(), 0u);
+  EXPECT_EQ(registry.sessions().head(), nullptr);
+  EXPECT_EQ(registry.findSession(5), nullptr);
+  EXPECT_EQ(registry.findSession(6), nullptr);
+
+  BotSession* fresh = registry.findOrCreate(5);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_FALSE(fresh->stopped);
+  EXPECT_EQ(registry.sessions().count(), 1u);
 }
 
 }  // namespace
