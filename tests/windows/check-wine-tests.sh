@@ -1,10 +1,11 @@
 #!/bin/sh
 # Every test of a build tree that starts a Windows program requires the wine fixture (its prefix
-# and server), and no other test does. A wine test without it would start wine in $HOME, where a new
-# machine prints first-start lines into its output; a test that runs no wine would wait for the
-# server for nothing. A test starts a Windows program when its command holds WINE, the emulator's
-# wine loader, as one word. Read from CTESTFILE, the list that CTest itself runs (CMake writes one
-# add_test and one set_tests_properties line per test); SELF, this check, names WINE too.
+# and server) and has WINEPREFIX set, and no other test requires the fixture. A wine test without
+# them would start wine in $HOME, where a new machine prints first-start lines into its output; a
+# test that runs no wine would wait for the server for nothing. A test starts a Windows program when
+# its command holds WINE, the emulator's wine loader, as one word. Read from CTESTFILE, the list
+# that CTest itself runs (CMake writes one add_test and one set_tests_properties line per test);
+# SELF, this check, names WINE too.
 # usage: check-wine-tests.sh CTESTFILE WINE SELF
 set -u
 ctestfile=$1 wine=$2 self=$3
@@ -33,12 +34,14 @@ awk -v wine="\"$wine\"" -v self="$self" '
     n = split(fixtures, each, ";")
     for (i = 1; i <= n; i++) if (each[i] == "wine") requires[testName($0)] = 1
   }
+  /^set_tests_properties\(/ && /[ ";]WINEPREFIX=/ { prefixed[testName($0)] = 1 }
   END {
     bad = 0
     for (i = 1; i <= count; i++) {
       name = order[i]
-      if (runs[name] && !requires[name]) {
-        print "FAIL: " name " starts wine but lacks the wine fixture: strellix_wine_test(" name ")"
+      if (runs[name] && !(requires[name] && prefixed[name])) {
+        missing = requires[name] ? "WINEPREFIX" : "the wine fixture"
+        print "FAIL: " name " starts wine without " missing ": strellix_wine_test(" name ")"
         bad = 1
       } else if (requires[name] && !runs[name]) {
         print "FAIL: " name " requires the wine fixture but starts no Windows program"
@@ -48,8 +51,8 @@ awk -v wine="\"$wine\"" -v self="$self" '
       }
     }
     if (wineTests == 0) { print "FAIL: no test starts " wine " in " FILENAME; bad = 1 }
-    if (!bad) print "ok: the " wineTests " tests that start wine require its fixture; the other " \
-      count - wineTests " do not"
+    if (!bad) print "ok: the " wineTests " tests that start wine have its fixture and prefix;" \
+      " the other " count - wineTests " do not"
     exit bad
   }
 ' "$ctestfile"
