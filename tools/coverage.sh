@@ -6,11 +6,21 @@
 # fails below 100 % of lines or 95 % of branches. Then the same for the stand-in host (host/, built
 # into strellix-host and the host-side tests), which fails below 97 % of lines or 85 % of branches
 # (exception paths left out, see below). No list of untaken lines is kept anywhere else.
-# The HTML reports are build/coverage/html/ and build/coverage/html-host/.
+# With --html it also writes the HTML reports build/coverage/html/ and build/coverage/html-host/
+# (./test.sh does not ask for them).
 # lcov reads gcov's per-instantiation data, so a template's branches count in every build.
-# usage: tools/coverage.sh
+# usage: tools/coverage.sh [--html]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+html=false
+case "${1:-}" in
+  --html) html=true ;;
+  '') ;;
+  *)
+    echo "usage: tools/coverage.sh [--html]" >&2
+    exit 2
+    ;;
+esac
 
 cmake --preset coverage >/dev/null
 cmake --build --preset coverage
@@ -24,7 +34,9 @@ lcov "${rc[@]}" --capture --directory "$out" --base-directory . --output-file "$
 lcov "${rc[@]}" --extract "$out/all.info" "$PWD/base/*" "$PWD/plugin/*" "$PWD/protocol/*" \
   "$PWD/rules/*" --output-file "$out/library.info"
 lcov "${rc[@]}" --list "$out/library.info" | sed "s|$PWD/||"
-genhtml "${rc[@]}" --branch-coverage --output-directory "$out/html" "$out/library.info"
+if $html; then
+  genhtml "${rc[@]}" --branch-coverage --output-directory "$out/html" "$out/library.info"
+fi
 
 # What no test reaches in the lcov data INFO, one source line per line of output: "never run:
 # FILE:LINE", or "branches never taken: FILE:LINE (K of N)" for a line that ran.
@@ -61,9 +73,11 @@ check library "$out/library.info" 100 95 || library_ok=1
 # exception path of nearly every call, which only running out of memory takes. lcov cannot leave
 # those out of gcc 12's data; gcovr can (--exclude-throw-branches, and the branches that gcc marks
 # unreachable), so gcovr gives the host's figures and, per file, the lines with a branch that no
-# test takes. The HTML report is lcov's, all branches included.
-lcov "${rc[@]}" --extract "$out/all.info" "$PWD/host/*" --output-file "$out/host.info"
-genhtml "${rc[@]}" --branch-coverage --output-directory "$out/html-host" "$out/host.info"
+# test takes. The HTML report (--html) is lcov's, all branches included.
+if $html; then
+  lcov "${rc[@]}" --extract "$out/all.info" "$PWD/host/*" --output-file "$out/host.info"
+  genhtml "${rc[@]}" --branch-coverage --output-directory "$out/html-host" "$out/host.info"
+fi
 # gcovr prints the per-file table and the summary; its JSON report (exclusions applied) gives the
 # list of what no test reaches, in the library's form.
 host_ok=0

@@ -1,7 +1,7 @@
 # ---- A host built as the real one is (32-bit Windows builds) -----------------------------------
 # msvc-host.exe: compiled by clang in MSVC mode and linked by lld-link with no C runtime, from its
 # own source, so it calls the DLL exactly as an MSVC-built host does. Included from
-# tests/CMakeLists.txt, so its tests share that folder's wine prefix.
+# tests/CMakeLists.txt, whose strellix_wine_test gives its game the build's wine prefix.
 find_program(STRELLIX_MSVC_CLANG NAMES clang++-14 clang++ REQUIRED)
 find_program(STRELLIX_LLD_LINK NAMES lld-link-14 lld-link REQUIRED)
 find_program(STRELLIX_DLLTOOL NAMES llvm-dlltool-14 llvm-dlltool REQUIRED)
@@ -31,6 +31,7 @@ add_custom_target(strellix_msvc_host ALL DEPENDS ${msvc_build}/msvc-host.exe)
 # Its game against the DLL under wine32: every answer, and ESP, EBX, ESI, EDI, EBP across each call.
 add_test(NAME msvc-host.game
   COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} ${msvc_build}/msvc-host.exe $<TARGET_FILE:strellix>)
+strellix_wine_test(msvc-host.game)
 # The DLL's one export is the name that compiler gives the host's declaration of talk.
 add_test(NAME msvc-host.export-name
   COMMAND sh ${msvc_source}/check-export-name.sh ${STRELLIX_MSVC_CLANG} ${STRELLIX_LLVM_NM}
