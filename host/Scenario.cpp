@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "host/HostLayout.h"
+#include "host/HostEvents.h"
 
 namespace host {
 
@@ -89,39 +89,40 @@ std::string tokenize(std::string_view line, std::vector<Token>& tokens) {
   }
 }
 
-// A slot that the plug-in follows as a reference in an event that it handles. It may hold only the
-// empty reference or a record of the kind named: a number or another record would make the plug-in
-// read what is not there.
-struct ReferenceSlot {
-  std::uint32_t code;
-  const char* event;
-  std::size_t slot;
-  bool named;            // false: the language has no name for such a record
-  SlotValue::Kind kind;  // when named
-  const char* accepted;  // what the slot may hold, for the message
+// The records that the language names with a fixed word.
+struct NamedRecord {
+  const char* word;
+  SlotHolds kind;
+};
+constexpr NamedRecord kNamedRecords[] = {
+    {"&players", SlotHolds::kPlayers},
+    {"&ships", SlotHolds::kShips},
+    {"&ball", SlotHolds::kBall},
+    {"&callback", SlotHolds::kCallback},
 };
 
-constexpr ReferenceSlot kReferenceSlots[] = {
-    {kConnect, "Connect", 1, true, SlotValue::Kind::kCallback, "0 or &callback"},
-    {kConnect, "Connect", 2, true, SlotValue::Kind::kPlayers, "0 or &players"},
-    {kSettings, "Settings", 0, true, SlotValue::Kind::kShips, "0 or &ships"},
-    {kCommand, "Command", 0, true, SlotValue::Kind::kPlayer, "0 or a player (&NAME)"},
-    {kCommand, "Command", 1, false, SlotValue::Kind::kNumber,
-     "0 (a command record: the 'command' step sends one)"},
-    {kBallUpdate, "BallUpdate", 0, true, SlotValue::Kind::kBall, "0 or &ball"},
-};
+// What a slot that holds `kind` may be given, for the message that refuses anything else.
+std::string accepted(SlotHolds kind) {
+  if (kind == SlotHolds::kPlayer) return "0 or a player (&NAME)";
+  const std::string name = referenceName(kind);
+  if (!name.empty()) return "0 or " + name;
+  return "0 (a command record: the 'command' step sends one)";
+}
 
 // Why `value`, given as `text`, cannot go into slot `slot` of an event with `code`; "" when it can.
+// A slot that the plug-in follows as a reference may hold only the empty reference or a record of
+// the kind that the code's row names: a number or another record would make the plug-in read what
+// is not there. Any other slot, and every slot of a code that the plug-in ignores, takes anything.
 std::string wrongReference(std::uint32_t code, std::size_t slot, const SlotValue& value,
                            const std::string& text) {
-  for (const ReferenceSlot& reference : kReferenceSlots) {
-    if (reference.code != code || reference.slot != slot) continue;
-    const bool empty = value.kind == SlotValue::Kind::kNumber && value.number == 0;
-    if (empty || (reference.named && value.kind == reference.kind)) return "";
-    return "p" + std::to_string(slot) + " of a " + reference.event + " (code " +
-           std::to_string(code) + ") must be " + reference.accepted + ", not '" + text + "'";
-  }
-  return "";
+  const IncomingCode* row = incomingCode(code);
+  if (row == nullptr) return "";
+  const SlotHolds holds = row->slots[slot];
+  if (holds == SlotHolds::kUnused || holds == SlotHolds::kNumber) return "";
+  const bool empty = value.kind == SlotHolds::kNumber && value.number == 0;
+  if (empty || value.kind == holds) return "";
+  return "p" + std::to_string(slot) + " of a " + row->name + " (code " + std::to_string(code) +
+         ") must be " + accepted(holds) + ", not '" + text + "'";
 }
 
 struct Syntax {
@@ -264,18 +265,15 @@ bool Reader::slot(std::size_t i) {
   SlotValue value;
   if (args_[i].quoted || text.empty() || text[0] != '&') {
     if (!number(i, "slot", std::numeric_limits<std::uint32_t>::max(), value.number)) return false;
-  } else if (text == "&players") {
-    value.kind = SlotValue::Kind::kPlayers;
-  } else if (text == "&ships") {
-    value.kind = SlotValue::Kind::kShips;
-  } else if (text == "&ball") {
-    value.kind = SlotValue::Kind::kBall;
-  } else if (text == "&callback") {
-    value.kind = SlotValue::Kind::kCallback;
   } else {
-    value.kind = SlotValue::Kind::kPlayer;
-    args_[i].text.erase(0, 1);
-    if (!name(i, value.player)) return false;
+    value.kind = SlotHolds::kPlayer;
+    for (const NamedRecord& named : kNamedRecords) {
+      if (text == named.word) value.kind = named.kind;
+    }
+    if (value.kind == SlotHolds::kPlayer) {
+      args_[i].text.erase(0, 1);
+      if (!name(i, value.player)) return false;
+    }
   }
   std::string wrong = wrongReference(step_.code, step_.slots.size(), value, text);
   if (!wrong.empty()) return fail(std::move(wrong));
@@ -363,6 +361,14 @@ ParsedLine Reader::read() {
 }
 
 }  // namespace
+
+std::string referenceName(SlotHolds kind, const std::string& player) {
+  if (kind == SlotHolds::kPlayer) return "&" + player;
+  for (const NamedRecord& named : kNamedRecords) {
+    if (named.kind == kind) return named.word;
+  }
+  return "";
+}
 
 ParsedLine parseLine(std::string_view line) {
   std::vector<Token> tokens;

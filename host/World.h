@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/HostEvents.h"
 #include "host/HostLayout.h"
 #include "host/HostRecords.h"
 #include "host/PluginLibrary.h"
@@ -27,9 +29,9 @@ struct Outcome {
   std::string message;  // why, for kBadStep and kLoadFailed
 };
 
-class World {
+class World : private EventReceiver {
  public:
-  static constexpr std::size_t kMaxBots = 8;  // each bot has a callback function of its own
+  static constexpr std::size_t kMaxBots = kCallbackCount;  // each bot has a callback of its own
 
   // `library` is loaded from `pluginPath`; the world unloads it first when it ends.
   World(Plugin& library, std::string pluginPath, TranscriptWriter& transcript);
@@ -52,26 +54,31 @@ class World {
     std::unique_ptr<PlayerRecord> record;
   };
 
-  Outcome applyEvent(const Step& step);
+  Outcome declareBot(std::uint32_t handle);
   Outcome applyShips(const Step& step);
   Outcome applyPlayerStep(const Step& step);
   Outcome applyLibraryStep(const Step& step);
+  // An event step: checked, then sent to its bot by `send`.
+  template <typename Send>
+  Outcome toBot(const Step& step, Send send);
+  Outcome sendStep(const Step& step, Bot& bot, InCode code, std::vector<Field> fields,
+                   std::initializer_list<std::uint32_t> numbers = {},
+                   const Player* player = nullptr, const CommandRecord* command = nullptr);
+  Outcome sendBall(const Step& step, Bot& bot);
+  Outcome sendCommand(const Step& step, Bot& bot);
   Outcome sendRaw(const Step& step);
 
   Bot* findBot(std::uint32_t handle);
   Player* findPlayer(const std::string& name);
   Player* findPlayer(std::uintptr_t ident);
+  // What goes into a slot that holds `what`: `number` for a number, else the record's address.
+  std::uintptr_t slotWord(SlotHolds what, std::uint32_t number, const Bot* bot,
+                          const Player* player, const CommandRecord* command) const;
   // Writes the event's transcript entry, then calls the plug-in with it.
-  void send(Entry entry, std::uint32_t code, std::initializer_list<std::uintptr_t> slots);
-  void received(std::size_t callback, const void* event);
+  void send(const Entry& entry, std::uint32_t code,
+            const std::array<std::uintptr_t, kEventSlotCount>& slots);
+  void received(std::size_t callback, const OutgoingEvent& event) override;
   void deliver(std::uintptr_t ident, const char* text);
-
-  template <std::size_t N>
-  static void HOST_CALL callbackN(::BotEvent& event) {
-    active->received(N, &event);
-  }
-  static EventFn callbackFor(std::size_t index);
-  static World* active;  // the callbacks receive only the event
 
   Plugin& library_;
   std::string pluginPath_;
@@ -79,6 +86,7 @@ class World {
   std::vector<std::unique_ptr<Bot>> bots_;
   std::vector<std::unique_ptr<Player>> players_;  // in joining order, as in the list
   PlayerList list_;
+  Listening listening_{*this};
 };
 
 }  // namespace host
