@@ -282,23 +282,27 @@ bool Reader::slot(std::size_t i) {
 }
 
 bool Reader::readArguments() {
+  bool ok = false;
   switch (syntax_.kind) {
     case StepKind::kBot:
     case StepKind::kSettings:
     case StepKind::kDisconnect:
     case StepKind::kLeave:
-      return arity(1, 1) && handle();
+      ok = arity(1, 1) && handle();
+      break;
     case StepKind::kShips:
       if (!arity(9, 9) || !handle()) return false;
       for (std::size_t ship = 0; ship < step_.ballCarryAllowed.size(); ++ship) {
         if (!number16(args_[ship + 1], "ballCarryAllowed", step_.ballCarryAllowed[ship]))
           return false;
       }
-      return true;
+      ok = true;
+      break;
     case StepKind::kConnect:
       if (!arity(2, 3) || !handle() || !version(1)) return false;
       step_.withCallback = args_.size() == 2 || args_[2].text != "nocallback";
-      return args_.size() == 2 || keyword(2, "nocallback");
+      ok = args_.size() == 2 || keyword(2, "nocallback");
+      break;
     case StepKind::kEnter:
       if (args_.size() == 2 || !arity(1, 3) || !handle())
         return fail(std::string("usage: ") + syntax_.usage);
@@ -309,34 +313,40 @@ bool Reader::readArguments() {
           return false;
         }
       }
-      return true;
+      ok = true;
+      break;
     case StepKind::kPlayerGone:
       if (!arity(2, 2) || !handle()) return false;
       step_.slots.push_back(SlotValue{});
-      return number(1, "value", std::numeric_limits<std::uint32_t>::max(),
-                    step_.slots.back().number);
+      ok = number(1, "value", std::numeric_limits<std::uint32_t>::max(), step_.slots.back().number);
+      break;
     case StepKind::kJoin:
-      return arity(7, 7) && name(0, step_.player) && keyword(1, "ident") &&
-             number16(args_[2], "ident", step_.ident) && ident() && keyword(3, "level") &&
-             number(4, "level", std::numeric_limits<std::uint32_t>::max(), step_.accessLevel) &&
-             keyword(5, "ship") && shipNumber(6, step_.ship);
+      ok = arity(7, 7) && name(0, step_.player) && keyword(1, "ident") &&
+           number16(args_[2], "ident", step_.ident) && ident() && keyword(3, "level") &&
+           number(4, "level", std::numeric_limits<std::uint32_t>::max(), step_.accessLevel) &&
+           keyword(5, "ship") && shipNumber(6, step_.ship);
+      break;
     case StepKind::kPart:
-      return arity(1, 1) && name(0, step_.player);
+      ok = arity(1, 1) && name(0, step_.player);
+      break;
     case StepKind::kMove:
-      return arity(3, 3) && name(0, step_.player) && keyword(1, "ship") &&
-             shipNumber(2, step_.ship);
+      ok = arity(3, 3) && name(0, step_.player) && keyword(1, "ship") && shipNumber(2, step_.ship);
+      break;
     case StepKind::kBall:
       if (!arity(2, 2) || !handle()) return false;
       if (!args_[1].quoted && args_[1].text == "free") return true;
-      return name(1, step_.player);
+      ok = name(1, step_.player);
+      break;
     case StepKind::kNote:
       if (!arity(1, 1)) return false;
       step_.text = args_[0].text;
-      return true;
+      ok = true;
+      break;
     case StepKind::kCommand:
       if (!arity(3, 3) || !handle() || !name(1, step_.player)) return false;
       step_.text = args_[2].text;
-      return true;
+      ok = true;
+      break;
     case StepKind::kEvent: {
       if (!arity(2, 8) || !handle()) return false;
       if (!number(1, "code", std::numeric_limits<std::uint32_t>::max(), step_.code)) return false;
@@ -344,14 +354,16 @@ bool Reader::readArguments() {
       for (std::size_t i = 2; i < given; ++i) {
         if (!slot(i)) return false;
       }
-      return true;
+      ok = true;
+      break;
     }
     case StepKind::kUnload:
     case StepKind::kReload:
     case StepKind::kNothing:
-      return arity(0, 0);
+      ok = arity(0, 0);
+      break;
   }
-  return fail("unhandled step");
+  return ok;
 }
 
 ParsedLine Reader::read() {
