@@ -73,8 +73,8 @@ TEST(HostCallbacks, DropAnEventWhileNobodyListens) {
   EXPECT_EQ(keeper.kept[0].text, "heard");
 }
 
-// Each outgoing code's text is read from its own slot only; every slot is also kept as a number.
-TEST(OutgoingEvents, ReadTheTextOfAReportOrPlayerMessageFromItsSlot) {
+// Handle, code and slots keep all their bits; each code's text is read from its own slot only.
+TEST(OutgoingEvents, KeepEveryBitOfHandleCodeAndSlotsAndReadTheTextFromItsSlot) {
   const std::string report = "a Report text longer than fifteen bytes";
   const std::string message = "*setship 3";
   struct Row {
@@ -93,18 +93,19 @@ TEST(OutgoingEvents, ReadTheTextOfAReportOrPlayerMessageFromItsSlot) {
       {"message without text", kPlayerMessage, {5, word(message.c_str()), 7, 0}, "(none)"},
       // p0 and p3 hold numbers that are no texts: reading either as one would fault.
       {"unknown code", 7, {1, 2, 3, 4, 5, 6}, "(none)"},
+      {"code with the top bit", 0x80000001u, {1, 2, 3, 4, 5, 6}, "(none)"},
   };
   Keeper keeper;
   const Listening listening(keeper);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     keeper.kept.clear();
-    EventRecord event(42, row.code);
+    EventRecord event(0xFFFF0042u, row.code);  // a handle of all 32 bits
     for (std::size_t i = 0; i < row.slots.size(); ++i) event.setSlot(i, row.slots[i]);
     call(3, event);
     ASSERT_EQ(keeper.kept.size(), 1U);
     const Kept& kept = keeper.kept[0];
-    EXPECT_EQ(kept.handle, 42U);
+    EXPECT_EQ(kept.handle, 0xFFFF0042u);
     EXPECT_EQ(kept.code, row.code);
     std::vector<std::uintptr_t> slots = row.slots;
     slots.resize(kEventSlotCount, 0);
