@@ -19,7 +19,8 @@
 // what the host does with the events that the plug-in sends back. One player list serves every
 // bot; each bot has its own ShipSettings block, BallRecord and callback. Every record keeps its
 // address from creation to destruction (a bot's until the world ends, a player's until the player
-// parts) and is written in place, so the plug-in always reads the host's current state.
+// parts) and is written in place, so the plug-in always reads the host's current state. The world
+// listens to the host's callbacks for its whole life, so there is one world at a time.
 namespace host {
 
 // What became of one step.

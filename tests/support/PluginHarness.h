@@ -12,7 +12,8 @@
 
 // A test host: loads the built plug-in as the real host does, sends it events built as bytes at
 // the binding positions, and records every event that the plug-in sends back, copying the text it
-// references while the callback runs (the plug-in frees it right after).
+// references while the callback runs (the plug-in frees it right after). It listens to the host's
+// callbacks (host/HostEvents) for its whole life, so there is one harness at a time.
 namespace host {
 
 // One outgoing event as the host saw it during the callback.
