@@ -61,7 +61,7 @@ constexpr std::array<std::uint32_t, 8> kKnownCodes = {0, 1, 3, 4, 5, 18, 20, 32}
 
 // ---- What the plug-in sends ----------------------------------------------------------------
 
-std::vector<Outgoing> received;
+std::vector<Outgoing> sent;  // what the plug-in sent during the current event
 
 // Keeps each event as the model states it: the text copied, its slot's number left at 0.
 class Recorder final : public host::EventReceiver {
@@ -76,7 +76,7 @@ class Recorder final : public host::EventReceiver {
     }
     seen.textMissing = event.text == nullptr;
     if (event.text != nullptr) seen.text = event.text;
-    fuzz::received.push_back(seen);
+    sent.push_back(seen);
   }
 };
 
@@ -87,7 +87,7 @@ constexpr std::size_t kCallbacks = 3;
   std::fprintf(stderr, "MODEL MISMATCH: %s\nexpected:\n", what);
   for (const Outgoing& e : expected) std::fprintf(stderr, "  %s\n", describe(e).c_str());
   std::fprintf(stderr, "sent:\n");
-  for (const Outgoing& e : received) std::fprintf(stderr, "  %s\n", describe(e).c_str());
+  for (const Outgoing& e : sent) std::fprintf(stderr, "  %s\n", describe(e).c_str());
   std::abort();
 }
 
@@ -198,12 +198,12 @@ class Driver {
     host::EventRecord event(in.handle, in.code);
     for (std::size_t i = 0; i < slots.size(); ++i) event.setSlot(i, slots[i]);
 
-    received.clear();
+    sent.clear();
     const std::vector<Outgoing> expected = model_.expect(in);
     library_.talk(event.data());
-    if (received.size() != expected.size()) fail("a different number of events", expected);
+    if (sent.size() != expected.size()) fail("a different number of events", expected);
     for (std::size_t i = 0; i < expected.size(); ++i) {
-      if (!(received[i] == expected[i])) fail("an event differs", expected);
+      if (!(sent[i] == expected[i])) fail("an event differs", expected);
     }
   }
 

@@ -44,14 +44,6 @@ World::~World() {
   library_.unload();  // the plug-in may not outlive the records it references
 }
 
-template <typename Send>
-Outcome World::toBot(const Step& step, Send send) {
-  if (!library_.loaded()) return bad(kUnloaded);
-  Bot* bot = findBot(step.handle);
-  if (bot == nullptr) return bad("bot " + std::to_string(step.handle) + " is not declared");
-  return send(*bot);
-}
-
 Outcome World::apply(const Step& step) {
   Outcome outcome;
   switch (step.kind) {
@@ -75,43 +67,29 @@ Outcome World::apply(const Step& step) {
     case StepKind::kReload:
       outcome = applyLibraryStep(step);
       break;
-    case StepKind::kSettings:
-      outcome = toBot(step, [&](Bot& bot) { return sendStep(step, bot, kSettings, {}); });
-      break;
     case StepKind::kConnect:
-      outcome = toBot(step, [&](Bot& bot) {
-        const std::string version = std::to_string(step.major) + "." + std::to_string(step.minor);
-        return sendStep(step, bot, kConnect,
-                        {wordField("version", version),
-                         wordField("callback", step.withCallback ? "yes" : "none")},
-                        {std::uint32_t{step.major} << 16 | step.minor});
-      });
+      outcome = toBot(step, kConnect, &World::sendConnect);
       break;
     case StepKind::kDisconnect:
-      outcome = toBot(step, [&](Bot& bot) { return sendStep(step, bot, kDisconnect, {}); });
+      outcome = toBot(step, kDisconnect, &World::sendNumbers);
       break;
     case StepKind::kEnter:
-      outcome = toBot(step, [&](Bot& bot) {
-        const std::uint32_t p0 = step.slots[0].number;
-        const std::uint32_t p1 = step.slots[1].number;
-        return sendStep(step, bot, kEnter, {numberField("p0", p0), numberField("p1", p1)},
-                        {p0, p1});
-      });
+      outcome = toBot(step, kEnter, &World::sendNumbers);
+      break;
+    case StepKind::kSettings:
+      outcome = toBot(step, kSettings, &World::sendNumbers);
       break;
     case StepKind::kLeave:
-      outcome = toBot(step, [&](Bot& bot) { return sendStep(step, bot, kLeave, {}); });
+      outcome = toBot(step, kLeave, &World::sendNumbers);
       break;
     case StepKind::kPlayerGone:
-      outcome = toBot(step, [&](Bot& bot) {
-        const std::uint32_t p0 = step.slots[0].number;
-        return sendStep(step, bot, kPlayerGone, {numberField("p0", p0)}, {p0});
-      });
-      break;
-    case StepKind::kBall:
-      outcome = toBot(step, [&](Bot& bot) { return sendBall(step, bot); });
+      outcome = toBot(step, kPlayerGone, &World::sendNumbers);
       break;
     case StepKind::kCommand:
-      outcome = toBot(step, [&](Bot& bot) { return sendCommand(step, bot); });
+      outcome = toBot(step, kCommand, &World::sendCommand);
+      break;
+    case StepKind::kBall:
+      outcome = toBot(step, kBallUpdate, &World::sendBall);
       break;
     case StepKind::kEvent:
       outcome = library_.loaded() ? sendRaw(step) : bad(kUnloaded);
@@ -131,44 +109,71 @@ Outcome World::declareBot(std::uint32_t handle) {
   return Outcome{};
 }
 
+Outcome World::toBot(const Step& step, InCode code, SendStep send) {
+  if (!library_.loaded()) return bad(kUnloaded);
+  Bot* bot = findBot(step.handle);
+  if (bot == nullptr) return bad("bot " + std::to_string(step.handle) + " is not declared");
+  return (this->*send)(step, *bot, code);
+}
+
 // Fills each slot with what the code's row says that it holds: the numbers given, in order, for
-// its numbers; the bot's, the world's or the given records for its references.
+// its numbers (the row has as many as are given); the bot's, the world's or the given records for
+// its references.
 Outcome World::sendStep(const Step& step, Bot& bot, InCode code, std::vector<Field> fields,
-                        std::initializer_list<std::uint32_t> numbers, const Player* player,
+                        const std::vector<std::uint32_t>& numbers, const Player* player,
                         const CommandRecord* command) {
   const IncomingCode& row = *incomingCode(code);
   std::array<std::uintptr_t, kEventSlotCount> slots{};
-  const std::uint32_t* number = numbers.begin();
+  std::size_t number = 0;
   for (std::size_t i = 0; i < kEventSlotCount; ++i) {
     SlotHolds holds = row.slots[i];
     if (holds == SlotHolds::kCallback && !step.withCallback) holds = SlotHolds::kUnused;
-    const std::uint32_t value = holds == SlotHolds::kNumber ? *number++ : 0;
+    const std::uint32_t value = holds == SlotHolds::kNumber ? numbers[number++] : 0;
     slots[i] = slotWord(holds, value, &bot, player, command);
   }
   send(in(bot.handle, row.name, std::move(fields)), code, slots);
   return Outcome{};
 }
 
-Outcome World::sendBall(const Step& step, Bot& bot) {
+// The step's numbers (Enter's two, PlayerGone's one, none for the others) go into the code's
+// number slots and show as p0, p1 in the transcript; its references are the bot's own records.
+Outcome World::sendNumbers(const Step& step, Bot& bot, InCode code) {
+  std::vector<Field> fields;
+  std::vector<std::uint32_t> numbers;
+  for (const SlotValue& slot : step.slots) {
+    fields.push_back(numberField("p" + std::to_string(numbers.size()), slot.number));
+    numbers.push_back(slot.number);
+  }
+  return sendStep(step, bot, code, std::move(fields), numbers);
+}
+
+Outcome World::sendConnect(const Step& step, Bot& bot, InCode code) {
+  const std::string version = std::to_string(step.major) + "." + std::to_string(step.minor);
+  return sendStep(
+      step, bot, code,
+      {wordField("version", version), wordField("callback", step.withCallback ? "yes" : "none")},
+      {std::uint32_t{step.major} << 16 | step.minor});
+}
+
+Outcome World::sendBall(const Step& step, Bot& bot, InCode code) {
   if (step.player.empty()) {
     bot.ball.setCarrier(kNoCarrier);
-    return sendStep(step, bot, kBallUpdate, {wordField("carrier", "free")});
+    return sendStep(step, bot, code, {wordField("carrier", "free")});
   }
   const Player* carrier = findPlayer(step.player);
   if (carrier == nullptr) return bad("no player named " + step.player);
   bot.ball.setCarrier(carrier->record->ident());
   return sendStep(
-      step, bot, kBallUpdate,
+      step, bot, code,
       {numberField("carrier", carrier->record->ident()), labelField("name", carrier->name)});
 }
 
-Outcome World::sendCommand(const Step& step, Bot& bot) {
+Outcome World::sendCommand(const Step& step, Bot& bot, InCode code) {
   const Player* player = findPlayer(step.player);
   if (player == nullptr) return bad("no player named " + step.player);
   const CommandRecord command(step.text);
-  return sendStep(step, bot, kCommand,
-                  {wordField("from", player->name), textField("word", step.text)}, {}, player,
-                  &command);
+  return sendStep(step, bot, code, {wordField("from", player->name), textField("word", step.text)},
+                  {}, player, &command);
 }
 
 // The host writes the bot's settings block in place; the plug-in sees the values from its next

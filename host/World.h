@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,14 +58,17 @@ class World : private EventReceiver {
   Outcome applyShips(const Step& step);
   Outcome applyPlayerStep(const Step& step);
   Outcome applyLibraryStep(const Step& step);
-  // An event step: checked, then sent to its bot by `send`.
-  template <typename Send>
-  Outcome toBot(const Step& step, Send send);
+  // An event step with `code`: sent to its bot by `send` once the library is loaded and the bot
+  // declared.
+  using SendStep = Outcome (World::*)(const Step& step, Bot& bot, InCode code);
+  Outcome toBot(const Step& step, InCode code, SendStep send);
+  Outcome sendNumbers(const Step& step, Bot& bot, InCode code);
+  Outcome sendConnect(const Step& step, Bot& bot, InCode code);
+  Outcome sendBall(const Step& step, Bot& bot, InCode code);
+  Outcome sendCommand(const Step& step, Bot& bot, InCode code);
   Outcome sendStep(const Step& step, Bot& bot, InCode code, std::vector<Field> fields,
-                   std::initializer_list<std::uint32_t> numbers = {},
-                   const Player* player = nullptr, const CommandRecord* command = nullptr);
-  Outcome sendBall(const Step& step, Bot& bot);
-  Outcome sendCommand(const Step& step, Bot& bot);
+                   const std::vector<std::uint32_t>& numbers = {}, const Player* player = nullptr,
+                   const CommandRecord* command = nullptr);
   Outcome sendRaw(const Step& step);
 
   Bot* findBot(std::uint32_t handle);
