@@ -61,7 +61,7 @@ TEST(HostCallbacks, EachHandsItsEventsToTheListenerUnderItsOwnIndex) {
 
 TEST(HostCallbacks, DropAnEventWhileNobodyListens) {
   EventRecord event(1, kReport, {word("unheard")});
-  call(0, event);  // nobody to hand it to
+  for (std::size_t callback = 0; callback < kCallbackCount; ++callback) call(callback, event);
   Keeper keeper;
   {
     const Listening listening(keeper);
