@@ -124,12 +124,13 @@ Outcome World::sendStep(const Step& step, Bot& bot, InCode code, std::vector<Fie
                         const CommandRecord* command) {
   const IncomingCode& row = *incomingCode(code);
   std::array<std::uintptr_t, kEventSlotCount> slots{};
+  const Addresses records = addresses(&bot, player, command);
   std::size_t number = 0;
   for (std::size_t i = 0; i < kEventSlotCount; ++i) {
     SlotHolds holds = row.slots[i];
     if (holds == SlotHolds::kCallback && !step.withCallback) holds = SlotHolds::kUnused;
     const std::uint32_t value = holds == SlotHolds::kNumber ? numbers[number++] : 0;
-    slots[i] = slotWord(holds, value, &bot, player, command);
+    slots[i] = slotWord(holds, value, records);
   }
   send(in(bot.handle, row.name, std::move(fields)), code, slots);
   return Outcome{};
@@ -261,7 +262,7 @@ Outcome World::sendRaw(const Step& step) {
       player = findPlayer(slot.player);
       if (player == nullptr) return bad("no player named " + slot.player);
     }
-    slots[i] = slotWord(slot.kind, slot.number, bot, player, nullptr);
+    slots[i] = slotWord(slot.kind, slot.number, addresses(bot, player, nullptr));
     entry.fields.push_back(slot.kind == SlotHolds::kNumber
                                ? numberField(key, slot.number)
                                : wordField(key, referenceName(slot.kind, slot.player)));
@@ -291,10 +292,21 @@ World::Player* World::findPlayer(std::uintptr_t ident) {
   return nullptr;
 }
 
-// The bot is null only for a slot that needs none, the player only for a slot that is not a
-// player's, the command record only for a slot that is not a command's: the callers see to it.
-std::uintptr_t World::slotWord(SlotHolds what, std::uint32_t number, const Bot* bot,
-                               const Player* player, const CommandRecord* command) const {
+World::Addresses World::addresses(const Bot* bot, const Player* player,
+                                  const CommandRecord* command) const {
+  Addresses out;
+  out.players = address(list_.address());
+  if (bot != nullptr) {
+    out.callback = reinterpret_cast<std::uintptr_t>(callbackFor(bot->callback));
+    out.ships = address(bot->ships.address());
+    out.ball = address(bot->ball.address());
+  }
+  if (player != nullptr) out.player = address(player->record->address());
+  if (command != nullptr) out.command = address(command->address());
+  return out;
+}
+
+std::uintptr_t World::slotWord(SlotHolds what, std::uint32_t number, const Addresses& records) {
   std::uintptr_t word = 0;
   switch (what) {
     case SlotHolds::kUnused:
@@ -302,22 +314,22 @@ std::uintptr_t World::slotWord(SlotHolds what, std::uint32_t number, const Bot* 
       word = number;
       break;
     case SlotHolds::kCallback:
-      word = reinterpret_cast<std::uintptr_t>(callbackFor(bot->callback));
+      word = records.callback;
       break;
     case SlotHolds::kPlayers:
-      word = address(list_.address());
+      word = records.players;
       break;
     case SlotHolds::kShips:
-      word = address(bot->ships.address());
+      word = records.ships;
       break;
     case SlotHolds::kBall:
-      word = address(bot->ball.address());
+      word = records.ball;
       break;
     case SlotHolds::kPlayer:
-      word = address(player->record->address());
+      word = records.player;
       break;
     case SlotHolds::kCommand:
-      word = address(command->address());
+      word = records.command;
       break;
   }
   return word;

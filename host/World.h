@@ -74,9 +74,19 @@ class World : private EventReceiver {
   Bot* findBot(std::uint32_t handle);
   Player* findPlayer(const std::string& name);
   Player* findPlayer(std::uintptr_t ident);
+  // The addresses that an event's references take: the player list's, the bot's records (none
+  // without a bot), the player's and the command record's (none without one).
+  struct Addresses {
+    std::uintptr_t callback = 0;
+    std::uintptr_t players = 0;
+    std::uintptr_t ships = 0;
+    std::uintptr_t ball = 0;
+    std::uintptr_t player = 0;
+    std::uintptr_t command = 0;
+  };
+  Addresses addresses(const Bot* bot, const Player* player, const CommandRecord* command) const;
   // What goes into a slot that holds `what`: `number` for a number, else the record's address.
-  std::uintptr_t slotWord(SlotHolds what, std::uint32_t number, const Bot* bot,
-                          const Player* player, const CommandRecord* command) const;
+  static std::uintptr_t slotWord(SlotHolds what, std::uint32_t number, const Addresses& records);
   // Writes the event's transcript entry, then calls the plug-in with it.
   void send(const Entry& entry, std::uint32_t code,
             const std::array<std::uintptr_t, kEventSlotCount>& slots);
