@@ -16,7 +16,7 @@ namespace host {
 // What one slot of an incoming event holds. Only references are followed by the plug-in; a slot
 // that it does not read may hold anything.
 enum class SlotHolds : std::uint8_t {
-  kUnused,    // not read by the plug-in; the host sends 0
+  kUnused,    // not read by the plug-in: 0 from the typed steps, anything from a raw event
   kNumber,    // a number, kept or compared, never followed
   kCallback,  // the host's callback for this bot
   kPlayers,   // the player list
