@@ -8,7 +8,7 @@
 
 #include "fuzz/FuzzWorld.h"
 #include "fuzz/HostModel.h"
-#include "host/HostBytes.h"
+#include "host/HostEvents.h"
 #include "host/HostLayout.h"
 #include "host/HostRecords.h"
 #include "host/PluginLibrary.h"
@@ -61,34 +61,33 @@ constexpr std::array<std::uint32_t, 8> kKnownCodes = {0, 1, 3, 4, 5, 18, 20, 32}
 
 // ---- What the plug-in sends ----------------------------------------------------------------
 
-std::vector<Outgoing> received;
+std::vector<Outgoing> sent;  // what the plug-in sent during the current event
 
-void record(int callback, const void* event) {
-  Outgoing seen;
-  seen.callback = callback;
-  seen.handle = host::get32(event, host::kEventHandleAt);
-  seen.code = host::get32(event, host::kEventCodeAt);
-  for (std::size_t i = 0; i < seen.slots.size(); ++i) {
-    seen.slots[i] = host::getWord(event, host::eventSlotAt(i));
+// Keeps each event as the model states it: the text copied, its slot's number left at 0.
+class Recorder final : public host::EventReceiver {
+ public:
+  void received(std::size_t callback, const host::OutgoingEvent& event) override {
+    Outgoing seen;
+    seen.callback = static_cast<int>(callback);
+    seen.handle = event.handle;
+    seen.code = event.code;
+    for (std::size_t i = 0; i < seen.slots.size(); ++i) {
+      seen.slots[i] = i == event.textSlot ? 0 : event.slots[i];
+    }
+    seen.textMissing = event.text == nullptr;
+    if (event.text != nullptr) seen.text = event.text;
+    sent.push_back(seen);
   }
-  const std::size_t textSlot = seen.code == host::kPlayerMessage ? 3 : 0;
-  const char* text = host::getText(event, host::eventSlotAt(textSlot));
-  seen.textMissing = text == nullptr;
-  if (text != nullptr) seen.text = text;
-  seen.slots[textSlot] = 0;
-  received.push_back(seen);
-}
-template <int N>
-void HOST_CALL callbackN(::BotEvent& event) {
-  record(N, &event);
-}
-constexpr std::array<host::EventFn, 3> kCallbacks = {&callbackN<0>, &callbackN<1>, &callbackN<2>};
+};
+
+// The host's callbacks that the input chooses among.
+constexpr std::size_t kCallbacks = 3;
 
 [[noreturn]] void fail(const char* what, const std::vector<Outgoing>& expected) {
   std::fprintf(stderr, "MODEL MISMATCH: %s\nexpected:\n", what);
   for (const Outgoing& e : expected) std::fprintf(stderr, "  %s\n", describe(e).c_str());
   std::fprintf(stderr, "sent:\n");
-  for (const Outgoing& e : received) std::fprintf(stderr, "  %s\n", describe(e).c_str());
+  for (const Outgoing& e : sent) std::fprintf(stderr, "  %s\n", describe(e).c_str());
   std::abort();
 }
 
@@ -145,8 +144,8 @@ class Driver {
     switch (event.code) {
       case host::kConnect: {
         event.version = in.pick(kVersions);
-        const std::size_t callback = in.byte() % (kCallbacks.size() + 1);
-        event.callback = callback == kCallbacks.size() ? kNoCallback : static_cast<int>(callback);
+        const std::size_t callback = in.byte() % (kCallbacks + 1);
+        event.callback = callback == kCallbacks ? kNoCallback : static_cast<int>(callback);
         event.list = record(in, kLists);
         break;
       }
@@ -178,9 +177,9 @@ class Driver {
     switch (in.code) {
       case host::kConnect:
         slots[0] = in.version;
-        slots[1] = in.callback == kNoCallback
-                       ? 0
-                       : reinterpret_cast<std::uintptr_t>(kCallbacks[in.callback]);
+        slots[1] = in.callback == kNoCallback ? 0
+                                              : reinterpret_cast<std::uintptr_t>(host::callbackFor(
+                                                    static_cast<std::size_t>(in.callback)));
         slots[2] = address(in.list, &HostWorld::list);
         break;
       case host::kSettings:
@@ -199,12 +198,12 @@ class Driver {
     host::EventRecord event(in.handle, in.code);
     for (std::size_t i = 0; i < slots.size(); ++i) event.setSlot(i, slots[i]);
 
-    received.clear();
+    sent.clear();
     const std::vector<Outgoing> expected = model_.expect(in);
     library_.talk(event.data());
-    if (received.size() != expected.size()) fail("a different number of events", expected);
+    if (sent.size() != expected.size()) fail("a different number of events", expected);
     for (std::size_t i = 0; i < expected.size(); ++i) {
-      if (!(received[i] == expected[i])) fail("an event differs", expected);
+      if (!(sent[i] == expected[i])) fail("an event differs", expected);
     }
   }
 
@@ -258,6 +257,8 @@ class Driver {
 
   HostWorld world_;
   HostModel model_{world_.state()};
+  Recorder recorder_;
+  host::Listening listening_{recorder_};
   host::PluginLibrary library_;
   void (*reloadInPlace_)() = nullptr;
 };

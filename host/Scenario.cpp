@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "host/HostLayout.h"
+#include "host/HostEvents.h"
 
 namespace host {
 
@@ -89,39 +89,40 @@ std::string tokenize(std::string_view line, std::vector<Token>& tokens) {
   }
 }
 
-// A slot that the plug-in follows as a reference in an event that it handles. It may hold only the
-// empty reference or a record of the kind named: a number or another record would make the plug-in
-// read what is not there.
-struct ReferenceSlot {
-  std::uint32_t code;
-  const char* event;
-  std::size_t slot;
-  bool named;            // false: the language has no name for such a record
-  SlotValue::Kind kind;  // when named
-  const char* accepted;  // what the slot may hold, for the message
+// The records that the language names with a fixed word.
+struct NamedRecord {
+  const char* word;
+  SlotHolds kind;
+};
+constexpr NamedRecord kNamedRecords[] = {
+    {"&players", SlotHolds::kPlayers},
+    {"&ships", SlotHolds::kShips},
+    {"&ball", SlotHolds::kBall},
+    {"&callback", SlotHolds::kCallback},
 };
 
-constexpr ReferenceSlot kReferenceSlots[] = {
-    {kConnect, "Connect", 1, true, SlotValue::Kind::kCallback, "0 or &callback"},
-    {kConnect, "Connect", 2, true, SlotValue::Kind::kPlayers, "0 or &players"},
-    {kSettings, "Settings", 0, true, SlotValue::Kind::kShips, "0 or &ships"},
-    {kCommand, "Command", 0, true, SlotValue::Kind::kPlayer, "0 or a player (&NAME)"},
-    {kCommand, "Command", 1, false, SlotValue::Kind::kNumber,
-     "0 (a command record: the 'command' step sends one)"},
-    {kBallUpdate, "BallUpdate", 0, true, SlotValue::Kind::kBall, "0 or &ball"},
-};
+// What a slot that holds `kind` may be given, for the message that refuses anything else.
+std::string accepted(SlotHolds kind) {
+  if (kind == SlotHolds::kPlayer) return "0 or a player (&NAME)";
+  const std::string name = referenceName(kind);
+  if (!name.empty()) return "0 or " + name;
+  return "0 (a command record: the 'command' step sends one)";
+}
 
 // Why `value`, given as `text`, cannot go into slot `slot` of an event with `code`; "" when it can.
+// A slot that the plug-in follows as a reference may hold only the empty reference or a record of
+// the kind that the code's row names: a number or another record would make the plug-in read what
+// is not there. Any other slot, and every slot of a code that the plug-in ignores, takes anything.
 std::string wrongReference(std::uint32_t code, std::size_t slot, const SlotValue& value,
                            const std::string& text) {
-  for (const ReferenceSlot& reference : kReferenceSlots) {
-    if (reference.code != code || reference.slot != slot) continue;
-    const bool empty = value.kind == SlotValue::Kind::kNumber && value.number == 0;
-    if (empty || (reference.named && value.kind == reference.kind)) return "";
-    return "p" + std::to_string(slot) + " of a " + reference.event + " (code " +
-           std::to_string(code) + ") must be " + reference.accepted + ", not '" + text + "'";
-  }
-  return "";
+  const IncomingCode* row = incomingCode(code);
+  if (row == nullptr) return "";
+  const SlotHolds holds = row->slots[slot];
+  if (holds == SlotHolds::kUnused || holds == SlotHolds::kNumber) return "";
+  const bool empty = value.kind == SlotHolds::kNumber && value.number == 0;
+  if (empty || value.kind == holds) return "";
+  return "p" + std::to_string(slot) + " of a " + row->name + " (code " + std::to_string(code) +
+         ") must be " + accepted(holds) + ", not '" + text + "'";
 }
 
 struct Syntax {
@@ -264,18 +265,15 @@ bool Reader::slot(std::size_t i) {
   SlotValue value;
   if (args_[i].quoted || text.empty() || text[0] != '&') {
     if (!number(i, "slot", std::numeric_limits<std::uint32_t>::max(), value.number)) return false;
-  } else if (text == "&players") {
-    value.kind = SlotValue::Kind::kPlayers;
-  } else if (text == "&ships") {
-    value.kind = SlotValue::Kind::kShips;
-  } else if (text == "&ball") {
-    value.kind = SlotValue::Kind::kBall;
-  } else if (text == "&callback") {
-    value.kind = SlotValue::Kind::kCallback;
   } else {
-    value.kind = SlotValue::Kind::kPlayer;
-    args_[i].text.erase(0, 1);
-    if (!name(i, value.player)) return false;
+    value.kind = SlotHolds::kPlayer;
+    for (const NamedRecord& named : kNamedRecords) {
+      if (text == named.word) value.kind = named.kind;
+    }
+    if (value.kind == SlotHolds::kPlayer) {
+      args_[i].text.erase(0, 1);
+      if (!name(i, value.player)) return false;
+    }
   }
   std::string wrong = wrongReference(step_.code, step_.slots.size(), value, text);
   if (!wrong.empty()) return fail(std::move(wrong));
@@ -284,23 +282,27 @@ bool Reader::slot(std::size_t i) {
 }
 
 bool Reader::readArguments() {
+  bool ok = false;
   switch (syntax_.kind) {
     case StepKind::kBot:
     case StepKind::kSettings:
     case StepKind::kDisconnect:
     case StepKind::kLeave:
-      return arity(1, 1) && handle();
+      ok = arity(1, 1) && handle();
+      break;
     case StepKind::kShips:
       if (!arity(9, 9) || !handle()) return false;
       for (std::size_t ship = 0; ship < step_.ballCarryAllowed.size(); ++ship) {
         if (!number16(args_[ship + 1], "ballCarryAllowed", step_.ballCarryAllowed[ship]))
           return false;
       }
-      return true;
+      ok = true;
+      break;
     case StepKind::kConnect:
       if (!arity(2, 3) || !handle() || !version(1)) return false;
       step_.withCallback = args_.size() == 2 || args_[2].text != "nocallback";
-      return args_.size() == 2 || keyword(2, "nocallback");
+      ok = args_.size() == 2 || keyword(2, "nocallback");
+      break;
     case StepKind::kEnter:
       if (args_.size() == 2 || !arity(1, 3) || !handle())
         return fail(std::string("usage: ") + syntax_.usage);
@@ -311,34 +313,40 @@ bool Reader::readArguments() {
           return false;
         }
       }
-      return true;
+      ok = true;
+      break;
     case StepKind::kPlayerGone:
       if (!arity(2, 2) || !handle()) return false;
       step_.slots.push_back(SlotValue{});
-      return number(1, "value", std::numeric_limits<std::uint32_t>::max(),
-                    step_.slots.back().number);
+      ok = number(1, "value", std::numeric_limits<std::uint32_t>::max(), step_.slots.back().number);
+      break;
     case StepKind::kJoin:
-      return arity(7, 7) && name(0, step_.player) && keyword(1, "ident") &&
-             number16(args_[2], "ident", step_.ident) && ident() && keyword(3, "level") &&
-             number(4, "level", std::numeric_limits<std::uint32_t>::max(), step_.accessLevel) &&
-             keyword(5, "ship") && shipNumber(6, step_.ship);
+      ok = arity(7, 7) && name(0, step_.player) && keyword(1, "ident") &&
+           number16(args_[2], "ident", step_.ident) && ident() && keyword(3, "level") &&
+           number(4, "level", std::numeric_limits<std::uint32_t>::max(), step_.accessLevel) &&
+           keyword(5, "ship") && shipNumber(6, step_.ship);
+      break;
     case StepKind::kPart:
-      return arity(1, 1) && name(0, step_.player);
+      ok = arity(1, 1) && name(0, step_.player);
+      break;
     case StepKind::kMove:
-      return arity(3, 3) && name(0, step_.player) && keyword(1, "ship") &&
-             shipNumber(2, step_.ship);
+      ok = arity(3, 3) && name(0, step_.player) && keyword(1, "ship") && shipNumber(2, step_.ship);
+      break;
     case StepKind::kBall:
       if (!arity(2, 2) || !handle()) return false;
       if (!args_[1].quoted && args_[1].text == "free") return true;
-      return name(1, step_.player);
+      ok = name(1, step_.player);
+      break;
     case StepKind::kNote:
       if (!arity(1, 1)) return false;
       step_.text = args_[0].text;
-      return true;
+      ok = true;
+      break;
     case StepKind::kCommand:
       if (!arity(3, 3) || !handle() || !name(1, step_.player)) return false;
       step_.text = args_[2].text;
-      return true;
+      ok = true;
+      break;
     case StepKind::kEvent: {
       if (!arity(2, 8) || !handle()) return false;
       if (!number(1, "code", std::numeric_limits<std::uint32_t>::max(), step_.code)) return false;
@@ -346,14 +354,16 @@ bool Reader::readArguments() {
       for (std::size_t i = 2; i < given; ++i) {
         if (!slot(i)) return false;
       }
-      return true;
+      ok = true;
+      break;
     }
     case StepKind::kUnload:
     case StepKind::kReload:
     case StepKind::kNothing:
-      return arity(0, 0);
+      ok = arity(0, 0);
+      break;
   }
-  return fail("unhandled step");
+  return ok;
 }
 
 ParsedLine Reader::read() {
@@ -363,6 +373,14 @@ ParsedLine Reader::read() {
 }
 
 }  // namespace
+
+std::string referenceName(SlotHolds kind, const std::string& player) {
+  if (kind == SlotHolds::kPlayer) return "&" + player;
+  for (const NamedRecord& named : kNamedRecords) {
+    if (named.kind == kind) return named.word;
+  }
+  return "";
+}
 
 ParsedLine parseLine(std::string_view line) {
   std::vector<Token> tokens;

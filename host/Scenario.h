@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/HostEvents.h"
+
 // The scenario language of the stand-in host: one step per line, read and acted on one line at a
 // time (so a person can type a game live). Parsing checks only the line itself; whether the bot or
 // player it names exists is the world's business. docs/stand-in-host.md describes the language.
@@ -32,14 +34,18 @@ enum class StepKind {
   kReload,
 };
 
-// A slot value of a raw event: a number, or a reference to one of the host's records, which the
-// world turns into an address when it sends the event.
+// A slot value of a raw event: a number (kNumber), or a reference to one of the host's records
+// that the language names (kPlayers, kShips, kBall, kCallback, kPlayer), which the world turns
+// into an address when it sends the event.
 struct SlotValue {
-  enum class Kind { kNumber, kPlayers, kShips, kBall, kCallback, kPlayer };
-  Kind kind = Kind::kNumber;
+  SlotHolds kind = SlotHolds::kNumber;
   std::uint32_t number = 0;  // kNumber
   std::string player;        // kPlayer: the player's name
 };
+
+// How the language writes a reference that holds `kind`: "&players", "&ships", "&ball",
+// "&callback", or "&" and `player` for a player; "" for a kind that it cannot name.
+std::string referenceName(SlotHolds kind, const std::string& player = "");
 
 // One parsed line. Only the fields that its kind names are set.
 struct Step {

@@ -1,17 +1,15 @@
 #include "host/World.h"
 
-#include <cassert>
 #include <string_view>
 
 #include "host/HostBytes.h"
 
 namespace host {
 
-World* World::active = nullptr;
-
 namespace {
 
 constexpr char kSetShip[] = "*setship ";
+constexpr char kUnloaded[] = "the library is unloaded: 'reload' it first";
 
 std::uintptr_t address(const void* record) {
   return reinterpret_cast<std::uintptr_t>(record);
@@ -40,111 +38,143 @@ unsigned setShipNumber(std::string_view text) {
 }  // namespace
 
 World::World(Plugin& library, std::string pluginPath, TranscriptWriter& transcript)
-    : library_(library), pluginPath_(std::move(pluginPath)), transcript_(transcript) {
-  assert(active == nullptr && "one world at a time");
-  active = this;
-}
+    : library_(library), pluginPath_(std::move(pluginPath)), transcript_(transcript) {}
 
 World::~World() {
   library_.unload();  // the plug-in may not outlive the records it references
-  active = nullptr;
 }
 
 Outcome World::apply(const Step& step) {
+  Outcome outcome;
   switch (step.kind) {
     case StepKind::kNothing:
-      return Outcome{};
+      break;
     case StepKind::kNote:
       transcript_.write(Entry{Direction::kNote, std::nullopt, "", {textField("text", step.text)}});
-      return Outcome{};
+      break;
     case StepKind::kBot:
-      if (findBot(step.handle) != nullptr) {
-        return bad("bot " + std::to_string(step.handle) + " is already declared");
-      }
-      if (bots_.size() == kMaxBots) return bad("at most " + std::to_string(kMaxBots) + " bots");
-      bots_.push_back(std::make_unique<Bot>());
-      bots_.back()->handle = step.handle;
-      bots_.back()->callback = bots_.size() - 1;
-      return Outcome{};
+      outcome = declareBot(step.handle);
+      break;
     case StepKind::kShips:
-      return applyShips(step);
+      outcome = applyShips(step);
+      break;
     case StepKind::kJoin:
     case StepKind::kPart:
     case StepKind::kMove:
-      return applyPlayerStep(step);
+      outcome = applyPlayerStep(step);
+      break;
     case StepKind::kUnload:
     case StepKind::kReload:
-      return applyLibraryStep(step);
-    default:
+      outcome = applyLibraryStep(step);
       break;
-  }
-  if (!library_.loaded()) return bad("the library is unloaded: 'reload' it first");
-  if (step.kind == StepKind::kEvent) return sendRaw(step);
-  return applyEvent(step);
-}
-
-Outcome World::applyEvent(const Step& step) {
-  Bot* bot = findBot(step.handle);
-  if (bot == nullptr) return bad("bot " + std::to_string(step.handle) + " is not declared");
-  const std::uint32_t handle = bot->handle;
-  switch (step.kind) {
-    case StepKind::kSettings:
-      send(in(handle, "Settings"), kSettings, {address(bot->ships.address())});
+    case StepKind::kConnect:
+      outcome = toBot(step, kConnect, &World::sendConnect);
       break;
-    case StepKind::kConnect: {
-      const std::string version = std::to_string(step.major) + "." + std::to_string(step.minor);
-      const EventFn callback = step.withCallback ? callbackFor(bot->callback) : nullptr;
-      send(in(handle, "Connect",
-              {wordField("version", version),
-               wordField("callback", step.withCallback ? "yes" : "none")}),
-           kConnect,
-           {std::uintptr_t{step.major} << 16 | step.minor,
-            reinterpret_cast<std::uintptr_t>(callback), address(list_.address())});
-      break;
-    }
     case StepKind::kDisconnect:
-      send(in(handle, "Disconnect"), kDisconnect, {});
+      outcome = toBot(step, kDisconnect, &World::sendNumbers);
       break;
     case StepKind::kEnter:
-      send(in(handle, "Enter",
-              {numberField("p0", step.slots[0].number), numberField("p1", step.slots[1].number)}),
-           kEnter, {step.slots[0].number, step.slots[1].number});
+      outcome = toBot(step, kEnter, &World::sendNumbers);
+      break;
+    case StepKind::kSettings:
+      outcome = toBot(step, kSettings, &World::sendNumbers);
       break;
     case StepKind::kLeave:
-      send(in(handle, "Leave"), kLeave, {});
+      outcome = toBot(step, kLeave, &World::sendNumbers);
       break;
     case StepKind::kPlayerGone:
-      send(in(handle, "PlayerGone", {numberField("p0", step.slots[0].number)}), kPlayerGone,
-           {step.slots[0].number});
+      outcome = toBot(step, kPlayerGone, &World::sendNumbers);
       break;
-    case StepKind::kBall: {
-      if (step.player.empty()) {
-        bot->ball.setCarrier(kNoCarrier);
-        send(in(handle, "BallUpdate", {wordField("carrier", "free")}), kBallUpdate,
-             {address(bot->ball.address())});
-        break;
-      }
-      const Player* carrier = findPlayer(step.player);
-      if (carrier == nullptr) return bad("no player named " + step.player);
-      bot->ball.setCarrier(carrier->record->ident());
-      send(
-          in(handle, "BallUpdate",
-             {numberField("carrier", carrier->record->ident()), labelField("name", carrier->name)}),
-          kBallUpdate, {address(bot->ball.address())});
+    case StepKind::kCommand:
+      outcome = toBot(step, kCommand, &World::sendCommand);
       break;
-    }
-    case StepKind::kCommand: {
-      const Player* player = findPlayer(step.player);
-      if (player == nullptr) return bad("no player named " + step.player);
-      const CommandRecord command(step.text);
-      send(in(handle, "Command", {wordField("from", player->name), textField("word", step.text)}),
-           kCommand, {address(player->record->address()), address(command.address())});
+    case StepKind::kBall:
+      outcome = toBot(step, kBallUpdate, &World::sendBall);
       break;
-    }
-    default:
-      return bad("not an event");
+    case StepKind::kEvent:
+      outcome = library_.loaded() ? sendRaw(step) : bad(kUnloaded);
+      break;
   }
+  return outcome;
+}
+
+Outcome World::declareBot(std::uint32_t handle) {
+  if (findBot(handle) != nullptr) {
+    return bad("bot " + std::to_string(handle) + " is already declared");
+  }
+  if (bots_.size() == kMaxBots) return bad("at most " + std::to_string(kMaxBots) + " bots");
+  bots_.push_back(std::make_unique<Bot>());
+  bots_.back()->handle = handle;
+  bots_.back()->callback = bots_.size() - 1;
   return Outcome{};
+}
+
+Outcome World::toBot(const Step& step, InCode code, SendStep send) {
+  if (!library_.loaded()) return bad(kUnloaded);
+  Bot* bot = findBot(step.handle);
+  if (bot == nullptr) return bad("bot " + std::to_string(step.handle) + " is not declared");
+  return (this->*send)(step, *bot, code);
+}
+
+// Fills each slot with what the code's row says that it holds: the numbers given, in order, for
+// its numbers (the row has as many as are given); the bot's, the world's or the given records for
+// its references.
+Outcome World::sendStep(const Step& step, Bot& bot, InCode code, std::vector<Field> fields,
+                        const std::vector<std::uint32_t>& numbers, const Player* player,
+                        const CommandRecord* command) {
+  const IncomingCode& row = *incomingCode(code);
+  std::array<std::uintptr_t, kEventSlotCount> slots{};
+  const Addresses records = addresses(&bot, player, command);
+  std::size_t number = 0;
+  for (std::size_t i = 0; i < kEventSlotCount; ++i) {
+    SlotHolds holds = row.slots[i];
+    if (holds == SlotHolds::kCallback && !step.withCallback) holds = SlotHolds::kUnused;
+    const std::uint32_t value = holds == SlotHolds::kNumber ? numbers[number++] : 0;
+    slots[i] = slotWord(holds, value, records);
+  }
+  send(in(bot.handle, row.name, std::move(fields)), code, slots);
+  return Outcome{};
+}
+
+// The step's numbers (Enter's two, PlayerGone's one, none for the others) go into the code's
+// number slots and show as p0, p1 in the transcript; its references are the bot's own records.
+Outcome World::sendNumbers(const Step& step, Bot& bot, InCode code) {
+  std::vector<Field> fields;
+  std::vector<std::uint32_t> numbers;
+  for (const SlotValue& slot : step.slots) {
+    fields.push_back(numberField("p" + std::to_string(numbers.size()), slot.number));
+    numbers.push_back(slot.number);
+  }
+  return sendStep(step, bot, code, std::move(fields), numbers);
+}
+
+Outcome World::sendConnect(const Step& step, Bot& bot, InCode code) {
+  const std::string version = std::to_string(step.major) + "." + std::to_string(step.minor);
+  return sendStep(
+      step, bot, code,
+      {wordField("version", version), wordField("callback", step.withCallback ? "yes" : "none")},
+      {std::uint32_t{step.major} << 16 | step.minor});
+}
+
+Outcome World::sendBall(const Step& step, Bot& bot, InCode code) {
+  if (step.player.empty()) {
+    bot.ball.setCarrier(kNoCarrier);
+    return sendStep(step, bot, code, {wordField("carrier", "free")});
+  }
+  const Player* carrier = findPlayer(step.player);
+  if (carrier == nullptr) return bad("no player named " + step.player);
+  bot.ball.setCarrier(carrier->record->ident());
+  return sendStep(
+      step, bot, code,
+      {numberField("carrier", carrier->record->ident()), labelField("name", carrier->name)});
+}
+
+Outcome World::sendCommand(const Step& step, Bot& bot, InCode code) {
+  const Player* player = findPlayer(step.player);
+  if (player == nullptr) return bad("no player named " + step.player);
+  const CommandRecord command(step.text);
+  return sendStep(step, bot, code, {wordField("from", player->name), textField("word", step.text)},
+                  {}, player, &command);
 }
 
 // The host writes the bot's settings block in place; the plug-in sees the values from its next
@@ -214,51 +244,30 @@ Outcome World::applyLibraryStep(const Step& step) {
   return Outcome{};
 }
 
+// Any code, with the slots given: numbers as they are, references as the records they name.
 Outcome World::sendRaw(const Step& step) {
-  Bot* bot = findBot(step.handle);
+  const Bot* bot = findBot(step.handle);
   Entry entry = in(step.handle, "Event", {numberField("code", step.code)});
-  std::vector<std::uintptr_t> values;
-  for (const SlotValue& slot : step.slots) {
-    const std::string key = "p" + std::to_string(values.size());
-    const bool needsBot = slot.kind == SlotValue::Kind::kShips ||
-                          slot.kind == SlotValue::Kind::kBall ||
-                          slot.kind == SlotValue::Kind::kCallback;
+  std::array<std::uintptr_t, kEventSlotCount> slots{};
+  for (std::size_t i = 0; i < step.slots.size(); ++i) {
+    const SlotValue& slot = step.slots[i];
+    const std::string key = "p" + std::to_string(i);
+    const bool needsBot = slot.kind == SlotHolds::kShips || slot.kind == SlotHolds::kBall ||
+                          slot.kind == SlotHolds::kCallback;
     if (needsBot && bot == nullptr) {
       return bad("bot " + std::to_string(step.handle) + " is not declared, so it has no records");
     }
-    switch (slot.kind) {
-      case SlotValue::Kind::kNumber:
-        values.push_back(slot.number);
-        entry.fields.push_back(numberField(key, slot.number));
-        break;
-      case SlotValue::Kind::kPlayers:
-        values.push_back(address(list_.address()));
-        entry.fields.push_back(wordField(key, "&players"));
-        break;
-      case SlotValue::Kind::kShips:
-        values.push_back(address(bot->ships.address()));
-        entry.fields.push_back(wordField(key, "&ships"));
-        break;
-      case SlotValue::Kind::kBall:
-        values.push_back(address(bot->ball.address()));
-        entry.fields.push_back(wordField(key, "&ball"));
-        break;
-      case SlotValue::Kind::kCallback:
-        values.push_back(reinterpret_cast<std::uintptr_t>(callbackFor(bot->callback)));
-        entry.fields.push_back(wordField(key, "&callback"));
-        break;
-      case SlotValue::Kind::kPlayer: {
-        const Player* player = findPlayer(slot.player);
-        if (player == nullptr) return bad("no player named " + slot.player);
-        values.push_back(address(player->record->address()));
-        entry.fields.push_back(wordField(key, "&" + slot.player));
-        break;
-      }
+    const Player* player = nullptr;
+    if (slot.kind == SlotHolds::kPlayer) {
+      player = findPlayer(slot.player);
+      if (player == nullptr) return bad("no player named " + slot.player);
     }
+    slots[i] = slotWord(slot.kind, slot.number, addresses(bot, player, nullptr));
+    entry.fields.push_back(slot.kind == SlotHolds::kNumber
+                               ? numberField(key, slot.number)
+                               : wordField(key, referenceName(slot.kind, slot.player)));
   }
-  values.resize(kEventSlotCount, 0);
-  send(std::move(entry), step.code,
-       {values[0], values[1], values[2], values[3], values[4], values[5]});
+  send(entry, step.code, slots);
   return Outcome{};
 }
 
@@ -283,61 +292,89 @@ World::Player* World::findPlayer(std::uintptr_t ident) {
   return nullptr;
 }
 
-void World::send(Entry entry, std::uint32_t code, std::initializer_list<std::uintptr_t> slots) {
+World::Addresses World::addresses(const Bot* bot, const Player* player,
+                                  const CommandRecord* command) const {
+  Addresses out;
+  out.players = address(list_.address());
+  if (bot != nullptr) {
+    out.callback = reinterpret_cast<std::uintptr_t>(callbackFor(bot->callback));
+    out.ships = address(bot->ships.address());
+    out.ball = address(bot->ball.address());
+  }
+  if (player != nullptr) out.player = address(player->record->address());
+  if (command != nullptr) out.command = address(command->address());
+  return out;
+}
+
+std::uintptr_t World::slotWord(SlotHolds what, std::uint32_t number, const Addresses& records) {
+  std::uintptr_t word = 0;
+  switch (what) {
+    case SlotHolds::kUnused:
+    case SlotHolds::kNumber:
+      word = number;
+      break;
+    case SlotHolds::kCallback:
+      word = records.callback;
+      break;
+    case SlotHolds::kPlayers:
+      word = records.players;
+      break;
+    case SlotHolds::kShips:
+      word = records.ships;
+      break;
+    case SlotHolds::kBall:
+      word = records.ball;
+      break;
+    case SlotHolds::kPlayer:
+      word = records.player;
+      break;
+    case SlotHolds::kCommand:
+      word = records.command;
+      break;
+  }
+  return word;
+}
+
+void World::send(const Entry& entry, std::uint32_t code,
+                 const std::array<std::uintptr_t, kEventSlotCount>& slots) {
   transcript_.write(entry);
-  EventRecord event(*entry.bot, code, slots);
+  EventRecord event(*entry.bot, code);
+  for (std::size_t i = 0; i < kEventSlotCount; ++i) event.setSlot(i, slots[i]);
   library_.talk(event.data());
 }
 
 // An outgoing event, as the host sees it while the callback runs: logged, then acted on. Slots
 // that should be 0 (or 5, the PlayerMessage type) and are not are shown after the text.
-void World::received(std::size_t callback, const void* event) {
-  const std::uint32_t handle = get32(event, kEventHandleAt);
-  const std::uint32_t code = get32(event, kEventCodeAt);
-  // Numbers only: a text is read by getText, never made from these integers. g++ 12.2 (also the
-  // mingw g++ that builds the Windows host), given strlen of a pointer converted from an element of
-  // an integer array, bounds the text's length by the array's bytes after that element (11 for
-  // slots[3] on 32-bit) and folds std::string's long-text test (> 15) to false, so a longer text
-  // copied where it can see the array loses its end and overruns the stack. Nothing here is
-  // undefined; a copy made in a function that was not inlined only hid it (with -flto and the
-  // copy inlined here, the i686 transcripts came out garbled again).
-  std::uintptr_t slots[kEventSlotCount];
-  for (std::size_t i = 0; i < kEventSlotCount; ++i) slots[i] = getWord(event, eventSlotAt(i));
-
-  Entry entry{Direction::kOut, handle, "Event", {}};
-  std::uintptr_t expected[kEventSlotCount] = {};
-  std::size_t textSlot = kEventSlotCount;
-  const char* text = nullptr;
-  if (code == kReport) {
+void World::received(std::size_t callback, const OutgoingEvent& event) {
+  Entry entry{Direction::kOut, event.handle, "Event", {}};
+  std::array<std::uintptr_t, kEventSlotCount> expected{};
+  const std::uintptr_t to = event.slots[kMessageToSlot];
+  if (event.code == kReport) {
     entry.event = "Report";
-    textSlot = 0;
-    text = getText(event, eventSlotAt(textSlot));
-    entry.fields.push_back(referencedText("text", text));
-  } else if (code == kPlayerMessage) {
+    entry.fields.push_back(referencedText("text", event.text));
+  } else if (event.code == kPlayerMessage) {
     entry.event = "PlayerMessage";
-    textSlot = 3;
-    expected[0] = 5;
-    expected[2] = slots[2];
-    entry.fields.push_back(numberField("to", slots[2]));
-    if (const Player* player = findPlayer(slots[2])) {
+    expected[kMessageTypeSlot] = kPrivateMessage;
+    expected[kMessageToSlot] = to;
+    entry.fields.push_back(numberField("to", to));
+    if (const Player* player = findPlayer(to)) {
       entry.fields.push_back(labelField("name", player->name));
     }
-    text = getText(event, eventSlotAt(textSlot));
-    entry.fields.push_back(referencedText("text", text));
+    entry.fields.push_back(referencedText("text", event.text));
   } else {
-    entry.fields.push_back(numberField("code", code));
+    entry.fields.push_back(numberField("code", event.code));
   }
   for (std::size_t i = 0; i < kEventSlotCount; ++i) {
-    if (i != textSlot && slots[i] != expected[i]) {
-      entry.fields.push_back(numberField("p" + std::to_string(i), slots[i]));
+    if (i != event.textSlot && event.slots[i] != expected[i]) {
+      entry.fields.push_back(numberField("p" + std::to_string(i), event.slots[i]));
     }
   }
-  if (bots_[callback]->handle != handle) {
+  if (bots_[callback]->handle != event.handle) {
     entry.fields.push_back(numberField("through-callback-of", bots_[callback]->handle));
   }
   transcript_.write(entry);
 
-  if (code == kPlayerMessage && text != nullptr) deliver(slots[2], text);
+  if (event.code == kPlayerMessage && event.text != nullptr) deliver(to, event.text);
 }
 
 // The host hands a message to its player; "*setship N" moves the player into ship N at once.
@@ -351,13 +388,6 @@ void World::deliver(std::uintptr_t ident, const char* text) {
     player->record->setShip(static_cast<std::uint8_t>(ship - 1));
     transcript_.write(done("move", {labelField("name", player->name), numberField("ship", ship)}));
   }
-}
-
-EventFn World::callbackFor(std::size_t index) {
-  static constexpr EventFn kCallbacks[kMaxBots] = {&callbackN<0>, &callbackN<1>, &callbackN<2>,
-                                                   &callbackN<3>, &callbackN<4>, &callbackN<5>,
-                                                   &callbackN<6>, &callbackN<7>};
-  return kCallbacks[index];
 }
 
 }  // namespace host

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "host/HostEvents.h"
 #include "host/HostLayout.h"
 #include "host/HostRecords.h"
 #include "host/PluginLibrary.h"
@@ -17,7 +18,8 @@
 // what the host does with the events that the plug-in sends back. One player list serves every
 // bot; each bot has its own ShipSettings block, BallRecord and callback. Every record keeps its
 // address from creation to destruction (a bot's until the world ends, a player's until the player
-// parts) and is written in place, so the plug-in always reads the host's current state.
+// parts) and is written in place, so the plug-in always reads the host's current state. The world
+// listens to the host's callbacks for its whole life, so there is one world at a time.
 namespace host {
 
 // What became of one step.
@@ -27,9 +29,9 @@ struct Outcome {
   std::string message;  // why, for kBadStep and kLoadFailed
 };
 
-class World {
+class World : private EventReceiver {
  public:
-  static constexpr std::size_t kMaxBots = 8;  // each bot has a callback function of its own
+  static constexpr std::size_t kMaxBots = kCallbackCount;  // each bot has a callback of its own
 
   // `library` is loaded from `pluginPath`; the world unloads it first when it ends.
   World(Plugin& library, std::string pluginPath, TranscriptWriter& transcript);
@@ -52,26 +54,44 @@ class World {
     std::unique_ptr<PlayerRecord> record;
   };
 
-  Outcome applyEvent(const Step& step);
+  Outcome declareBot(std::uint32_t handle);
   Outcome applyShips(const Step& step);
   Outcome applyPlayerStep(const Step& step);
   Outcome applyLibraryStep(const Step& step);
+  // An event step with `code`: sent to its bot by `send` once the library is loaded and the bot
+  // declared.
+  using SendStep = Outcome (World::*)(const Step& step, Bot& bot, InCode code);
+  Outcome toBot(const Step& step, InCode code, SendStep send);
+  Outcome sendNumbers(const Step& step, Bot& bot, InCode code);
+  Outcome sendConnect(const Step& step, Bot& bot, InCode code);
+  Outcome sendBall(const Step& step, Bot& bot, InCode code);
+  Outcome sendCommand(const Step& step, Bot& bot, InCode code);
+  Outcome sendStep(const Step& step, Bot& bot, InCode code, std::vector<Field> fields,
+                   const std::vector<std::uint32_t>& numbers = {}, const Player* player = nullptr,
+                   const CommandRecord* command = nullptr);
   Outcome sendRaw(const Step& step);
 
   Bot* findBot(std::uint32_t handle);
   Player* findPlayer(const std::string& name);
   Player* findPlayer(std::uintptr_t ident);
+  // The addresses that an event's references take: the player list's, the bot's records (none
+  // without a bot), the player's and the command record's (none without one).
+  struct Addresses {
+    std::uintptr_t callback = 0;
+    std::uintptr_t players = 0;
+    std::uintptr_t ships = 0;
+    std::uintptr_t ball = 0;
+    std::uintptr_t player = 0;
+    std::uintptr_t command = 0;
+  };
+  Addresses addresses(const Bot* bot, const Player* player, const CommandRecord* command) const;
+  // What goes into a slot that holds `what`: `number` for a number, else the record's address.
+  static std::uintptr_t slotWord(SlotHolds what, std::uint32_t number, const Addresses& records);
   // Writes the event's transcript entry, then calls the plug-in with it.
-  void send(Entry entry, std::uint32_t code, std::initializer_list<std::uintptr_t> slots);
-  void received(std::size_t callback, const void* event);
+  void send(const Entry& entry, std::uint32_t code,
+            const std::array<std::uintptr_t, kEventSlotCount>& slots);
+  void received(std::size_t callback, const OutgoingEvent& event) override;
   void deliver(std::uintptr_t ident, const char* text);
-
-  template <std::size_t N>
-  static void HOST_CALL callbackN(::BotEvent& event) {
-    active->received(N, &event);
-  }
-  static EventFn callbackFor(std::size_t index);
-  static World* active;  // the callbacks receive only the event
 
   Plugin& library_;
   std::string pluginPath_;
@@ -79,6 +99,7 @@ class World {
   std::vector<std::unique_ptr<Bot>> bots_;
   std::vector<std::unique_ptr<Player>> players_;  // in joining order, as in the list
   PlayerList list_;
+  Listening listening_{*this};
 };
 
 }  // namespace host

@@ -16,10 +16,30 @@ std::string describe(const Step& step) {
   const auto add = [&out](const std::string& part) { out += (out.empty() ? "" : " ") + part; };
   const auto slots = [&] {
     for (const SlotValue& slot : step.slots) {
-      static const char* const kNames[] = {"", "&players", "&ships", "&ball", "&callback", "&"};
-      const int kind = static_cast<int>(slot.kind);
-      add(slot.kind == SlotValue::Kind::kNumber ? std::to_string(slot.number)
-                                                : kNames[kind] + slot.player);
+      switch (slot.kind) {
+        case SlotHolds::kNumber:
+          add(std::to_string(slot.number));
+          break;
+        case SlotHolds::kPlayers:
+          add("&players");
+          break;
+        case SlotHolds::kShips:
+          add("&ships");
+          break;
+        case SlotHolds::kBall:
+          add("&ball");
+          break;
+        case SlotHolds::kCallback:
+          add("&callback");
+          break;
+        case SlotHolds::kPlayer:
+          add("&" + slot.player);
+          break;
+        case SlotHolds::kUnused:
+        case SlotHolds::kCommand:
+          add("(not a slot value of the language)");
+          break;
+      }
     }
   };
   const std::string handle = std::to_string(step.handle);

@@ -1,21 +1,13 @@
 #include "tests/support/PluginHarness.h"
 
-#include <cassert>
+#include <algorithm>
 
 namespace host {
 
-namespace {
-PluginHarness* active = nullptr;  // the callbacks receive only the event
-}
-
-PluginHarness::PluginHarness() {
-  assert(active == nullptr && "one harness at a time");
-  active = this;
-}
+PluginHarness::PluginHarness() = default;
 
 PluginHarness::~PluginHarness() {
   library_.unload();
-  active = nullptr;
 }
 
 bool PluginHarness::load() {
@@ -30,7 +22,8 @@ void PluginHarness::send(std::uint32_t handle, std::uint32_t code,
 
 void PluginHarness::connect(std::uint32_t handle, std::uint32_t version, int callback,
                             const PlayerList* players) {
-  const EventFn fn = callback == kNoCallback ? nullptr : callbackFor(callback);
+  const EventFn fn =
+      callback == kNoCallback ? nullptr : callbackFor(static_cast<std::size_t>(callback));
   send(handle, kConnect,
        {version, reinterpret_cast<std::uintptr_t>(fn),
         reinterpret_cast<std::uintptr_t>(players ? players->address() : nullptr)});
@@ -51,21 +44,14 @@ void PluginHarness::command(std::uint32_t handle, const PlayerRecord& player,
         reinterpret_cast<std::uintptr_t>(word.address())});
 }
 
-void PluginHarness::record(int callback, void* event) {
+void PluginHarness::received(std::size_t callback, const OutgoingEvent& event) {
   SentEvent seen;
-  seen.callback = callback;
-  seen.handle = get32(event, kEventHandleAt);
-  seen.code = get32(event, kEventCodeAt);
-  for (std::size_t i = 0; i < kEventSlotCount; ++i) seen.slots[i] = getWord(event, eventSlotAt(i));
-  const std::size_t textSlot = seen.code == kPlayerMessage ? 3 : 0;
-  if (const char* text = getText(event, eventSlotAt(textSlot))) seen.text = text;
-  active->sent.push_back(seen);
-}
-
-EventFn PluginHarness::callbackFor(int index) {
-  static constexpr EventFn kCallbacks[kCallbackCount] = {&callbackN<0>, &callbackN<1>,
-                                                         &callbackN<2>};
-  return kCallbacks[index];
+  seen.callback = static_cast<int>(callback);
+  seen.handle = event.handle;
+  seen.code = event.code;
+  std::copy(event.slots.begin(), event.slots.end(), seen.slots);
+  if (event.text != nullptr) seen.text = event.text;
+  sent.push_back(seen);
 }
 
 }  // namespace host

@@ -5,18 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "host/HostEvents.h"
 #include "host/HostLayout.h"
 #include "host/HostRecords.h"
 #include "host/PluginLibrary.h"
 
 // A test host: loads the built plug-in as the real host does, sends it events built as bytes at
 // the binding positions, and records every event that the plug-in sends back, copying the text it
-// references while the callback runs (the plug-in frees it right after).
+// references while the callback runs (the plug-in frees it right after). It listens to the host's
+// callbacks (host/HostEvents) for its whole life, so there is one harness at a time.
 namespace host {
 
 // One outgoing event as the host saw it during the callback.
 struct SentEvent {
-  int callback = -1;  // which of the harness's callbacks received it
+  int callback = -1;  // which of the host's callbacks received it
   std::uint32_t handle = 0;
   std::uint32_t code = 0;
   std::uintptr_t slots[kEventSlotCount] = {};
@@ -27,9 +29,8 @@ constexpr std::uint32_t versionWord(std::uint32_t major, std::uint32_t minor) {
   return major << 16 | minor;
 }
 
-class PluginHarness {
+class PluginHarness : private EventReceiver {
  public:
-  static constexpr int kCallbackCount = 3;
   static constexpr int kNoCallback = -1;
 
   PluginHarness();
@@ -44,7 +45,7 @@ class PluginHarness {
   // One incoming event with up to six slots, the rest 0.
   void send(std::uint32_t handle, std::uint32_t code,
             std::initializer_list<std::uintptr_t> slots = {});
-  // Connect with the given version, one of the harness's callbacks (or none) and a player list.
+  // Connect with the given version, one of the host's callbacks (or none) and a player list.
   void connect(std::uint32_t handle, std::uint32_t version, int callback = 0,
                const PlayerList* players = nullptr);
   void settings(std::uint32_t handle, const ShipSettings& block) {
@@ -57,14 +58,10 @@ class PluginHarness {
   std::vector<SentEvent> sent;  // every event received, in order
 
  private:
-  static void record(int callback, void* event);
-  template <int N>
-  static void HOST_CALL callbackN(::BotEvent& event) {
-    record(N, &event);
-  }
-  static EventFn callbackFor(int index);
+  void received(std::size_t callback, const OutgoingEvent& event) override;
 
   PluginLibrary library_;
+  Listening listening_{*this};
 };
 
 }  // namespace host

@@ -1,6 +1,6 @@
 #include "tests/support/RecordingHost.h"
 
-#include "host/HostBytes.h"
+#include "host/HostEvents.h"
 
 namespace host {
 
@@ -11,29 +11,27 @@ std::size_t count = 0;
 RequestCounter countRequests = nullptr;
 std::size_t currentEvent = 0;
 
-void record(int callback, const void* event) {
-  if (count == store.size()) return;
-  Sent& s = store[count++];
-  s.callback = callback;
-  s.handle = get32(event, kEventHandleAt);
-  s.code = get32(event, kEventCodeAt);
-  const std::size_t textSlot = s.code == kPlayerMessage ? 3 : 0;
-  for (std::size_t i = 0; i < kEventSlotCount; ++i) {
-    s.slots[i] = i == textSlot ? 0 : getWord(event, eventSlotAt(i));
+// Copies each event into the fixed storage: allocates nothing.
+class Recorder final : public EventReceiver {
+ public:
+  void received(std::size_t callback, const OutgoingEvent& event) override {
+    if (count == store.size()) return;
+    Sent& s = store[count++];
+    s.callback = static_cast<int>(callback);
+    s.handle = event.handle;
+    s.code = event.code;
+    for (std::size_t i = 0; i < kEventSlotCount; ++i) {
+      s.slots[i] = i == event.textSlot ? 0 : event.slots[i];
+    }
+    const char* text = event.text == nullptr ? "(null)" : event.text;
+    std::size_t n = 0;
+    for (; n + 1 < sizeof s.text && text[n] != '\0'; ++n) s.text[n] = text[n];
+    s.text[n] = '\0';
+    s.requestsAtSend = countRequests == nullptr ? 0 : countRequests();
+    s.event = currentEvent;
   }
-  const char* text = getText(event, eventSlotAt(textSlot));
-  if (text == nullptr) text = "(null)";
-  std::size_t n = 0;
-  for (; n + 1 < sizeof s.text && text[n] != '\0'; ++n) s.text[n] = text[n];
-  s.text[n] = '\0';
-  s.requestsAtSend = countRequests == nullptr ? 0 : countRequests();
-  s.event = currentEvent;
-}
-
-template <int N>
-void HOST_CALL callbackN(::BotEvent& event) {
-  record(N, &event);
-}
+};
+Recorder recorder;
 
 std::uintptr_t word(const void* reference) {
   return reinterpret_cast<std::uintptr_t>(reference);
@@ -64,13 +62,13 @@ void setCurrentEvent(std::size_t index) {
 }
 
 EventFn recordingCallback(int index) {
-  return index == 0 ? &callbackN<0> : &callbackN<1>;
+  return callbackFor(static_cast<std::size_t>(index));
 }
 
 std::string describe(const Sent& sent) {
   std::string line = std::to_string(sent.handle) + " via " + std::to_string(sent.callback) +
                      " code " + std::to_string(sent.code);
-  const std::size_t textSlot = sent.code == kPlayerMessage ? 3 : 0;
+  const std::size_t textSlot = textSlotOf(sent.code);
   for (std::size_t i = 0; i < kEventSlotCount; ++i) {
     line += " p" + std::to_string(i) + " ";
     line += i == textSlot ? "\"" + std::string(sent.text) + "\"" : std::to_string(sent.slots[i]);
@@ -79,6 +77,7 @@ std::string describe(const Sent& sent) {
 }
 
 void deliver(const PluginLibrary& library, const Incoming& in) {
+  const Listening listening(recorder);
   EventRecord event(in.handle, in.code);
   for (std::size_t i = 0; i < kEventSlotCount; ++i) event.setSlot(i, in.slots[i]);
   library.talk(event.data());

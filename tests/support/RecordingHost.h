@@ -41,7 +41,7 @@ using RequestCounter = std::uint64_t (*)();
 void setRequestCounter(RequestCounter counter);
 void setCurrentEvent(std::size_t index);
 
-// The recorder's two callbacks, 0 and 1.
+// The host's callbacks that the recorder's worlds hand out: 0 and 1.
 EventFn recordingCallback(int index);
 
 // Every field of the event on one line, the text quoted in its slot.
@@ -53,7 +53,8 @@ struct Incoming {
   std::array<std::uintptr_t, kEventSlotCount> slots;
 };
 
-// Sends one event, built as the host holds it, to the loaded library.
+// Sends one event, built as the host holds it, to the loaded library, and records what the
+// plug-in sends back meanwhile (the recorder listens to the host's callbacks only then).
 void deliver(const PluginLibrary& library, const Incoming& event);
 
 // Three players, two of them with the carrier's ident (7); ships 0 and 1 may not carry the ball,
