@@ -1,6 +1,7 @@
 #include "host/World.h"
 
 #include <cassert>
+#include <new>
 #include <string_view>
 
 #include "host/HostBytes.h"
@@ -51,6 +52,12 @@ World::~World() {
 }
 
 Outcome World::apply(const Step& step) {
+  Outcome outcome = applyStep(step);
+  if (outOfMemory_) throw std::bad_alloc();
+  return outcome;
+}
+
+Outcome World::applyStep(const Step& step) {
   switch (step.kind) {
     case StepKind::kNothing:
       return Outcome{};
@@ -289,9 +296,17 @@ void World::send(Entry entry, std::uint32_t code, std::initializer_list<std::uin
   library_.talk(event.data());
 }
 
+void World::received(std::size_t callback, const void* event) noexcept {
+  try {
+    readOutgoing(callback, event);
+  } catch (const std::bad_alloc&) {
+    outOfMemory_ = true;
+  }
+}
+
 // An outgoing event, as the host sees it while the callback runs: logged, then acted on. Slots
 // that should be 0 (or 5, the PlayerMessage type) and are not are shown after the text.
-void World::received(std::size_t callback, const void* event) {
+void World::readOutgoing(std::size_t callback, const void* event) {
   const std::uint32_t handle = get32(event, kEventHandleAt);
   const std::uint32_t code = get32(event, kEventCodeAt);
   // Numbers only: a text is read by getText, never made from these integers. g++ 12.2 (also the

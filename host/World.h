@@ -37,6 +37,7 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
+  // Throws std::bad_alloc when memory runs out, also while the plug-in called back.
   Outcome apply(const Step& step);
 
  private:
@@ -52,6 +53,7 @@ class World {
     std::unique_ptr<PlayerRecord> record;
   };
 
+  Outcome applyStep(const Step& step);
   Outcome applyEvent(const Step& step);
   Outcome applyShips(const Step& step);
   Outcome applyPlayerStep(const Step& step);
@@ -63,7 +65,10 @@ class World {
   Player* findPlayer(std::uintptr_t ident);
   // Writes the event's transcript entry, then calls the plug-in with it.
   void send(Entry entry, std::uint32_t code, std::initializer_list<std::uintptr_t> slots);
-  void received(std::size_t callback, const void* event);
+  // Called by the plug-in: nothing may be thrown back through its frames, which may have no unwind
+  // tables. Running out of memory there is kept for apply() to throw once the plug-in returned.
+  void received(std::size_t callback, const void* event) noexcept;
+  void readOutgoing(std::size_t callback, const void* event);
   void deliver(std::uintptr_t ident, const char* text);
 
   template <std::size_t N>
@@ -76,6 +81,7 @@ class World {
   Plugin& library_;
   std::string pluginPath_;
   TranscriptWriter& transcript_;
+  bool outOfMemory_ = false;  // a callback could not allocate
   std::vector<std::unique_ptr<Bot>> bots_;
   std::vector<std::unique_ptr<Player>> players_;  // in joining order, as in the list
   PlayerList list_;
