@@ -6,6 +6,7 @@
 #   full-disk-file    the transcript of a scenario file written to /dev/full: status 4
 #   full-disk-stdin   the same for a scenario read from standard input ('-')
 #   closed-output     the transcript written to a closed standard output: status 4
+#   closed-pipe       the transcript written to a pipe that nobody reads: status 4, not SIGPIPE
 #   usage-full-disk   --help and --version written to /dev/full: status 4
 #   read-error        /proc/self/mem as the scenario (its reads fail with EIO): status 2
 #   long-line         a line of 4096 bytes is read, one of 4097 refused as NAME:LINE: status 2
@@ -52,8 +53,9 @@ want_line_start() {
   esac
 }
 
+# The first write fails at line 2; were the replay to go on, line 4 would end it with status 2.
 game="$work/game.scn"
-printf 'bot 1\nconnect 1 6.6\nleave 1\n' >"$game"
+printf 'bot 1\nconnect 1 6.6\nleave 1\nfly 1\n' >"$game"
 full_disk="strellix-host: cannot write the transcript: No space left on device"
 
 case $case in
@@ -71,6 +73,16 @@ case $case in
     "$@" --plugin "$plugin" "$game" >&- 2>"$work/err"
     want_status $? 4
     want_text "$work/err" "strellix-host: cannot write the transcript: Bad file descriptor"
+    ;;
+  closed-pipe)
+    # A pipe whose reading end is closed before the host starts: its first write fails (EPIPE).
+    mkfifo "$work/pipe"
+    exec 5<>"$work/pipe" 6>"$work/pipe"
+    exec 5<&-
+    "$@" --plugin "$plugin" "$game" >&6 2>"$work/err"
+    want_status $? 4
+    exec 6>&-
+    want_text "$work/err" "strellix-host: cannot write the transcript: Broken pipe"
     ;;
   usage-full-disk)
     [ -c /dev/full ] || skip "this system has no /dev/full"
