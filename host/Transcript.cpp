@@ -159,10 +159,12 @@ bool TranscriptWriter::finish() {
 }
 
 void TranscriptWriter::checkStream() {
-  if (out_) return;
+  if (!out_) error_ = "cannot write the transcript: " + streamFailure();
+}
+
+std::string streamFailure() {
   const int code = errno;
-  error_ = std::string("cannot write the transcript: ") +
-           (code != 0 ? std::strerror(code) : "the stream refused it");
+  return code != 0 ? std::strerror(code) : "the stream refused it";
 }
 
 }  // namespace host

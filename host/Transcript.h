@@ -51,6 +51,10 @@ std::string formatText(const Entry& entry);
 // written as \u0080 to \u00ff, so the line is plain ASCII whatever the plug-in sent.
 std::string formatJson(const Entry& entry);
 
+// The system's words for a stream's failure just now: strerror(errno), or "the stream refused it"
+// when errno is 0 (a stream may fail without a system call). Set errno to 0 before the operation.
+std::string streamFailure();
+
 // Writes entries, one line each ending in '\n', flushed at once so a live session shows them and a
 // failed write (a full disk, a closed stream) is seen at the entry that met it. From the first
 // failure on, nothing more is written: the transcript has lost an entry.
@@ -62,7 +66,7 @@ class TranscriptWriter {
   bool finish();
 
   bool failed() const { return !error_.empty(); }
-  // "cannot write the transcript: " and the system's words (errno), once failed().
+  // "cannot write the transcript: " and streamFailure() of the first write that failed.
   const std::string& error() const { return error_; }
 
  private:

@@ -29,7 +29,10 @@ constexpr int kOutOfMemory = 5;
 constexpr char kUsage[] =
     "usage: strellix-host [--plugin PATH] [--json] SCENARIO\n"
     "       strellix-host --version | --help\n"
-    "SCENARIO '-' reads standard input.\n";
+    "SCENARIO '-' reads standard input.\n"
+    "Exit status: 0 replayed; 2 a wrong command line, or a scenario that cannot be\n"
+    "opened, read or applied; 3 the plug-in cannot be loaded; 4 the transcript\n"
+    "cannot be written; 5 out of memory.\n";
 
 struct Options {
   std::string plugin;
@@ -81,9 +84,7 @@ int shown() {
   errno = 0;
   std::cout.flush();
   if (std::cout) return 0;
-  const int code = errno;
-  std::cerr << "strellix-host: cannot write to standard output: "
-            << (code != 0 ? std::strerror(code) : "the stream refused it") << "\n";
+  std::cerr << "strellix-host: cannot write to standard output: " << host::streamFailure() << "\n";
   return kLostTranscript;
 }
 

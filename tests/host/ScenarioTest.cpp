@@ -247,6 +247,30 @@ TEST(ParseLine, RefusesAReferenceSlotHoldingAnythingButItsRecordOrZero) {
   expectEachRefused(cases);
 }
 
+// A line is read within its own bytes, never past them: each line here is cut from a longer buffer
+// whose next bytes would finish the text or its escape, and a line that ends inside an escape or a
+// text is refused as such.
+TEST(ParseLine, ReadsNoByteAfterTheLine) {
+  struct Cut {
+    const char* buffer;
+    std::size_t length;  // of the line, from the start of the buffer
+    const char* expected;
+  };
+  const Cut cuts[] = {
+      {"command 1 Ann \"\\x41\"", 18, "\\x needs two hex digits"},
+      {"command 1 Ann \"\\x41\"", 17, "\\x needs two hex digits"},
+      {"command 1 Ann \"ab\\q\"", 18, "unfinished text: no closing \""},
+      {"command 1 Ann \"ab\"", 17, "unfinished text: no closing \""},
+  };
+  for (const Cut& cut : cuts) {
+    const std::string_view line(cut.buffer, cut.length);
+    SCOPED_TRACE(quoteText(line));
+    const ParsedLine parsed = parseLine(line);
+    EXPECT_EQ(parsed.error, cut.expected);
+    EXPECT_EQ(parsed.step.kind, StepKind::kNothing);
+  }
+}
+
 // A raw NUL byte would end the text that the plug-in reads while the transcript showed the rest.
 TEST(ParseLine, RefusesARawNulByteInAWordOrText) {
   using namespace std::string_literals;

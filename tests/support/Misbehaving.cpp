@@ -11,7 +11,9 @@
 //   nobody            a PlayerMessage to ident 555, which no player has
 //   tell TEXT         a PlayerMessage of TEXT to the asker, such as "tell *setship 9"
 //   ship              the Report "ship N": the ship (1 to 8) of the asker, read from its record
-// and any other word with the Report "asked <word>", as a correct plug-in would answer.
+// and any other word with the Report "asked <word>", as a correct plug-in would answer. An Enter or
+// a PlayerGone to a connected bot is answered with the Report "enter P0 P1" or "playergone P0", the
+// numbers that the event carried.
 // It reads host records at the binding positions, as the plug-in does, and nothing else.
 
 #include <cstddef>
@@ -136,6 +138,13 @@ void HOST_CALL talk(::BotEvent& event) {
     bot->callback = reinterpret_cast<host::EventFn>(p1);
     Outgoing out;
     out.slots[0] = text("misbehaving plug-in connected");
+    send(bot->callback, handle, out);
+  } else if ((code == host::kEnter || code == host::kPlayerGone) && bot != nullptr) {
+    static std::string echo;  // lives until the next echo, past the callback's return
+    echo = code == host::kEnter ? "enter " + std::to_string(p0) + " " + std::to_string(p1)
+                                : "playergone " + std::to_string(p0);
+    Outgoing out;
+    out.slots[0] = text(echo.c_str());
     send(bot->callback, handle, out);
   } else if (code == host::kCommand && bot != nullptr && p0 != 0 && p1 != 0) {
     const void* player = reinterpret_cast<const void*>(p0);
