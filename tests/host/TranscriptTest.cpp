@@ -131,7 +131,7 @@ class FullSink : public std::streambuf {
   }
   int sync() override {
     if (!failFlush) return 0;
-    errno = flushError_;
+    if (flushError_ != 0) errno = flushError_;
     return -1;
   }
 
@@ -168,6 +168,7 @@ TEST(TranscriptWriter, KeepsTheFirstFailedWriteAndWritesNothingAfterIt) {
     writer.write(leave);
     EXPECT_FALSE(writer.failed());
     sink.failFlush = c.failFlush;
+    errno = EBADF;  // left from before: not the reason of what fails next
     writer.write(part);
     writer.write(leave);
     EXPECT_TRUE(writer.failed());
