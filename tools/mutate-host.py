@@ -8,10 +8,12 @@ Kinds of change: == and != swapped, < <= > >= moved by one, && and || swapped, +
 swapped, a unary ! dropped, true and false swapped, an integer constant plus one, and a one-line
 `if (...) return ...;` dropped. Sites in comments and string literals are left alone.
 
-usage: tools/mutate-host.py [--list] [--count N] [--only FILE:LINE ...] [--log FILE]
+usage: tools/mutate-host.py [--list] [--count N] [--start K] [--sources-only] [--skip LOG]
+                            [--only FILE:LINE ...] [--log FILE]
   --list    prints the sites and the sample, builds nothing
   --count   how many mutants, picked evenly over all the sites (default 120)
   --start   the first of them to try, to go on after an interrupted run
+  --skip    leaves out the mutants that the log of an earlier run (--log) names
 """
 import argparse
 import os
@@ -143,8 +145,16 @@ def main():
     parser.add_argument("--only", nargs="*")
     parser.add_argument("--log")
     parser.add_argument("--start", type=int, default=1, help="the first mutant to try (1 = all)")
+    parser.add_argument("--sources-only", action="store_true", help="only .cpp files (no headers)")
+    parser.add_argument("--skip", help="a log of an earlier run: its mutants are not tried again")
     args = parser.parse_args()
     every = sites()
+    if args.sources_only:
+        every = [site for site in every if site[0].suffix == ".cpp"]
+    if args.skip:
+        done = {line.split(" ", 2)[2].rsplit(" (", 1)[0] for line in open(args.skip) if line.strip()}
+        every = [s for s in every
+                 if f"{s[0].relative_to(ROOT)}:{s[1]}: {s[4]}: {s[3].strip()}" not in done]
     if args.only:
         wanted = set(args.only)
         sample = [s for s in every if f"{s[0].relative_to(ROOT)}:{s[1]}" in wanted]
