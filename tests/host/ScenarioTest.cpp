@@ -4,6 +4,8 @@
 
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "host/Transcript.h"
 
@@ -180,6 +182,7 @@ TEST(ParseLine, NamesWhatIsWrongWithALine) {
       {"enter 1 5 6 7", "usage: enter HANDLE [P0 P1]"},
       {"enter 1 5 x", "expected a number for enter value, got 'x'"},
       {"playergone 1", "usage: playergone HANDLE VALUE"},
+      {"playergone 1 5 6", "usage: playergone HANDLE VALUE"},
       {"join Ann ident 1 level 0", "usage: join NAME ident IDENT level LEVEL ship SHIP"},
       {"join Ann id 1 level 0 ship 1", "expected 'ident', got 'id'"},
       {"join Ann ident 65536 level 0 ship 1", "ident 65536 is out of range 0 to 65535"},
@@ -199,6 +202,7 @@ TEST(ParseLine, NamesWhatIsWrongWithALine) {
        "'A.b' is not a player name (letters, digits, _ and -, not starting with a digit)"},
       {"join free ident 1 level 0 ship 1", "'free' is not a player name: it means a free ball"},
       {"move Ann 2", "usage: move NAME ship SHIP"},
+      {"move Ann ship x", "expected a number for ship, got 'x'"},
       {"ball 1", "usage: ball HANDLE NAME|free"},
       {"command 1 Ann", "usage: command HANDLE NAME WORD"},
       {"command 1 Ann about more", "usage: command HANDLE NAME WORD"},
@@ -248,8 +252,8 @@ TEST(ParseLine, RefusesAReferenceSlotHoldingAnythingButItsRecordOrZero) {
 }
 
 // A line is read within its own bytes, never past them: each line here is cut from a longer buffer
-// whose next bytes would finish the text or its escape, and a line that ends inside an escape or a
-// text is refused as such.
+// whose next bytes would finish the text, its escape or its number, and is read again from a heap
+// copy of exactly its bytes, past which AddressSanitizer (preset asan) sees any read.
 TEST(ParseLine, ReadsNoByteAfterTheLine) {
   struct Cut {
     const char* buffer;
@@ -261,13 +265,18 @@ TEST(ParseLine, ReadsNoByteAfterTheLine) {
       {"command 1 Ann \"\\x41\"", 17, "\\x needs two hex digits"},
       {"command 1 Ann \"ab\\q\"", 18, "unfinished text: no closing \""},
       {"command 1 Ann \"ab\"", 17, "unfinished text: no closing \""},
+      {"bot 12", 5, "bot 1"},
+      {"bot 1 ", 5, "bot 1"},
+      {"note \"a\" #", 10, "note [a]"},
   };
   for (const Cut& cut : cuts) {
-    const std::string_view line(cut.buffer, cut.length);
-    SCOPED_TRACE(quoteText(line));
-    const ParsedLine parsed = parseLine(line);
-    EXPECT_EQ(parsed.error, cut.expected);
-    EXPECT_EQ(parsed.step.kind, StepKind::kNothing);
+    const std::vector<char> exact(cut.buffer, cut.buffer + cut.length);
+    for (const std::string_view line :
+         {std::string_view(cut.buffer, cut.length), std::string_view(exact.data(), exact.size())}) {
+      SCOPED_TRACE(quoteText(line));
+      const ParsedLine parsed = parseLine(line);
+      EXPECT_EQ(parsed.error.empty() ? describe(parsed.step) : parsed.error, cut.expected);
+    }
   }
 }
 
