@@ -72,16 +72,23 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::istringstream input(std::string(reinterpret_cast<const char*>(data), size));
+  // Read-only: fmemopen does not write to the bytes (a size of 0 reads as an empty input).
+  std::FILE* input = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
+  if (input == nullptr) fail("cannot open the input as a stream", std::to_string(size));
   std::ostringstream output;
   host::TranscriptWriter transcript(output, size % 2 == 1);  // both forms of the transcript
   InPlacePlugin plugin(*library, reloadInPlace);
   host::ReplayEnd end;
   {
     host::World world(plugin, STRELLIX_PLUGIN_PATH, transcript);  // its end reloads in place
-    end = host::replay(input, kName, world);
+    end = host::replay(input, kName, world, transcript);
   }
-  if (end.kind == host::ReplayEnd::Kind::kLoadFailed) fail("a load failed", end.message);
+  std::fclose(input);
+  if (end.kind == host::ReplayEnd::Kind::kLoadFailed ||
+      end.kind == host::ReplayEnd::Kind::kReadFailed ||
+      end.kind == host::ReplayEnd::Kind::kWriteFailed) {
+    fail("a load, read or write failed", end.message);
+  }
   if (end.kind == host::ReplayEnd::Kind::kBadLine && !refusalShape(end.message)) {
     fail("a refusal without its line", end.message);
   }

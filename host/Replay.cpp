@@ -1,5 +1,8 @@
 #include "host/Replay.h"
 
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -11,24 +14,53 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 }
 
-ReplayEnd replay(std::istream& input, const std::string& name, World& world) {
+LineReader::Result LineReader::next(std::string& line) {
+  line.clear();
+  bool any = false;  // a byte of this line was read, so the end of the input ends a line
+  while (true) {
+    const int c = std::getc(file_);
+    if (c == EOF) {
+      if (std::ferror(file_) != 0) {
+        error_ = std::strerror(errno);
+        return Result::kReadFailed;
+      }
+      return any ? Result::kLine : Result::kEnd;
+    }
+    if (c == '\n') return Result::kLine;
+    if (line.size() == kMaxLineBytes) return Result::kTooLong;
+    any = true;
+    line += static_cast<char>(c);
+  }
+}
+
+ReplayEnd replay(std::FILE* input, const std::string& name, World& world,
+                 const TranscriptWriter& transcript) {
+  LineReader reader(input);
   std::string line;
-  for (int number = 1; std::getline(input, line); ++number) {
-    if (number == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
+  for (std::uint64_t number = 1;; ++number) {
     const auto badLine = [&](const std::string& why) {
       std::string message = name;
       message.append(":").append(std::to_string(number)).append(": ").append(why);
       return ReplayEnd{ReplayEnd::Kind::kBadLine, std::move(message)};
     };
+    const LineReader::Result read = reader.next(line);
+    if (read == LineReader::Result::kEnd) return ReplayEnd{};
+    if (read == LineReader::Result::kReadFailed) {
+      return ReplayEnd{ReplayEnd::Kind::kReadFailed, "cannot read " + name + ": " + reader.error()};
+    }
+    if (read == LineReader::Result::kTooLong) {
+      return badLine("the line is longer than " + std::to_string(kMaxLineBytes) + " bytes");
+    }
+    if (number == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
     ParsedLine parsed = parseLine(line);
     if (!parsed.error.empty()) return badLine(parsed.error);
     const Outcome outcome = world.apply(parsed.step);
+    if (transcript.failed()) return ReplayEnd{ReplayEnd::Kind::kWriteFailed, transcript.error()};
     if (outcome.kind == Outcome::Kind::kBadStep) return badLine(outcome.message);
     if (outcome.kind == Outcome::Kind::kLoadFailed) {
       return ReplayEnd{ReplayEnd::Kind::kLoadFailed, outcome.message};
     }
   }
-  return ReplayEnd{};
 }
 
 }  // namespace host

@@ -1,5 +1,8 @@
 #include "host/Transcript.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace host {
 
 namespace {
@@ -139,8 +142,29 @@ std::string formatJson(const Entry& entry) {
 }
 
 void TranscriptWriter::write(const Entry& entry) {
-  out_ << (json_ ? formatJson(entry) : formatText(entry)) << '\n';
+  if (failed()) return;
+  const std::string line = (json_ ? formatJson(entry) : formatText(entry)) + '\n';
+  errno = 0;  // what the stream's write or flush sets is the reason
+  out_.write(line.data(), static_cast<std::streamsize>(line.size()));
   out_.flush();
+  checkStream();
+}
+
+bool TranscriptWriter::finish() {
+  if (failed()) return false;
+  errno = 0;
+  out_.flush();
+  checkStream();
+  return !failed();
+}
+
+void TranscriptWriter::checkStream() {
+  if (!out_) error_ = "cannot write the transcript: " + streamFailure();
+}
+
+std::string streamFailure() {
+  const int code = errno;
+  return code != 0 ? std::strerror(code) : "the stream refused it";
 }
 
 }  // namespace host

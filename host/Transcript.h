@@ -51,15 +51,30 @@ std::string formatText(const Entry& entry);
 // written as \u0080 to \u00ff, so the line is plain ASCII whatever the plug-in sent.
 std::string formatJson(const Entry& entry);
 
-// Writes entries, one line each ending in '\n', flushed at once so a live session shows them.
+// The system's words for a stream's failure just now: strerror(errno), or "the stream refused it"
+// when errno is 0 (a stream may fail without a system call). Set errno to 0 before the operation.
+std::string streamFailure();
+
+// Writes entries, one line each ending in '\n', flushed at once so a live session shows them and a
+// failed write (a full disk, a closed stream) is seen at the entry that met it. From the first
+// failure on, nothing more is written: the transcript has lost an entry.
 class TranscriptWriter {
  public:
   TranscriptWriter(std::ostream& out, bool json) : out_(out), json_(json) {}
   void write(const Entry& entry);
+  // Flushes the stream once more (for what a later buffer may hold); false when it fails.
+  bool finish();
+
+  bool failed() const { return !error_.empty(); }
+  // "cannot write the transcript: " and streamFailure() of the first write that failed.
+  const std::string& error() const { return error_; }
 
  private:
+  void checkStream();
+
   std::ostream& out_;
   bool json_;
+  std::string error_;
 };
 
 }  // namespace host

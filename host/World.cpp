@@ -1,5 +1,6 @@
 #include "host/World.h"
 
+#include <new>
 #include <string_view>
 
 #include "host/HostBytes.h"
@@ -45,6 +46,12 @@ World::~World() {
 }
 
 Outcome World::apply(const Step& step) {
+  Outcome outcome = applyStep(step);
+  if (outOfMemory_) throw std::bad_alloc();
+  return outcome;
+}
+
+Outcome World::applyStep(const Step& step) {
   Outcome outcome;
   switch (step.kind) {
     case StepKind::kNothing:
@@ -343,9 +350,17 @@ void World::send(const Entry& entry, std::uint32_t code,
   library_.talk(event.data());
 }
 
+void World::received(std::size_t callback, const OutgoingEvent& event) noexcept {
+  try {
+    readOutgoing(callback, event);
+  } catch (const std::bad_alloc&) {
+    outOfMemory_ = true;
+  }
+}
+
 // An outgoing event, as the host sees it while the callback runs: logged, then acted on. Slots
 // that should be 0 (or 5, the PlayerMessage type) and are not are shown after the text.
-void World::received(std::size_t callback, const OutgoingEvent& event) {
+void World::readOutgoing(std::size_t callback, const OutgoingEvent& event) {
   Entry entry{Direction::kOut, event.handle, "Event", {}};
   std::array<std::uintptr_t, kEventSlotCount> expected{};
   const std::uintptr_t to = event.slots[kMessageToSlot];

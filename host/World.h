@@ -39,6 +39,7 @@ class World : private EventReceiver {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
+  // Throws std::bad_alloc when memory runs out, also while the plug-in called back.
   Outcome apply(const Step& step);
 
  private:
@@ -54,6 +55,7 @@ class World : private EventReceiver {
     std::unique_ptr<PlayerRecord> record;
   };
 
+  Outcome applyStep(const Step& step);
   Outcome declareBot(std::uint32_t handle);
   Outcome applyShips(const Step& step);
   Outcome applyPlayerStep(const Step& step);
@@ -90,12 +92,16 @@ class World : private EventReceiver {
   // Writes the event's transcript entry, then calls the plug-in with it.
   void send(const Entry& entry, std::uint32_t code,
             const std::array<std::uintptr_t, kEventSlotCount>& slots);
-  void received(std::size_t callback, const OutgoingEvent& event) override;
+  // Called by the plug-in: nothing may be thrown back through its frames, which may have no unwind
+  // tables. Running out of memory there is kept for apply() to throw once the plug-in returned.
+  void received(std::size_t callback, const OutgoingEvent& event) noexcept override;
+  void readOutgoing(std::size_t callback, const OutgoingEvent& event);
   void deliver(std::uintptr_t ident, const char* text);
 
   Plugin& library_;
   std::string pluginPath_;
   TranscriptWriter& transcript_;
+  bool outOfMemory_ = false;  // a callback could not allocate
   std::vector<std::unique_ptr<Bot>> bots_;
   std::vector<std::unique_ptr<Player>> players_;  // in joining order, as in the list
   PlayerList list_;

@@ -1,10 +1,17 @@
 // strellix-host: loads a plug-in library as the bot host does and replays a scenario against it,
 // writing a transcript of every event in and out. Exit status: 0 done, 2 a scenario line (or the
-// command line) could not be read or applied, 3 the plug-in could not be loaded.
+// command line) could not be read or applied, or the scenario could not be opened or read, 3 the
+// plug-in could not be loaded, 4 the transcript could not be written, 5 out of memory. Each
+// failure has its message on standard error; nothing escapes main.
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "host/PluginLibrary.h"
@@ -16,11 +23,16 @@ namespace {
 
 constexpr int kBadScenario = 2;
 constexpr int kBadPlugin = 3;
+constexpr int kLostTranscript = 4;
+constexpr int kOutOfMemory = 5;
 
 constexpr char kUsage[] =
     "usage: strellix-host [--plugin PATH] [--json] SCENARIO\n"
     "       strellix-host --version | --help\n"
-    "SCENARIO '-' reads standard input.\n";
+    "SCENARIO '-' reads standard input.\n"
+    "Exit status: 0 replayed; 2 a wrong command line, or a scenario that cannot be\n"
+    "opened, read or applied; 3 the plug-in cannot be loaded; 4 the transcript\n"
+    "cannot be written; 5 out of memory.\n";
 
 struct Options {
   std::string plugin;
@@ -66,9 +78,47 @@ int loadFailed(const host::PluginLibrary& library, const std::string& path) {
   return kBadPlugin;
 }
 
-}  // namespace
+// 0 once standard output has taken what was written to it (the usage, the version); else the
+// system's words and kLostTranscript.
+int shown() {
+  errno = 0;
+  std::cout.flush();
+  if (std::cout) return 0;
+  std::cerr << "strellix-host: cannot write to standard output: " << host::streamFailure() << "\n";
+  return kLostTranscript;
+}
 
-int main(int argc, char** argv) {
+// The scenario file, closed at the end; standard input is left open.
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using ScenarioFile = std::unique_ptr<std::FILE, FileCloser>;
+
+int replayed(const host::ReplayEnd& end, const host::PluginLibrary& library,
+             const std::string& plugin, host::TranscriptWriter& transcript) {
+  switch (end.kind) {
+    case host::ReplayEnd::Kind::kDone:
+      break;
+    case host::ReplayEnd::Kind::kBadLine:
+      std::cerr << end.message << "\n";
+      return kBadScenario;
+    case host::ReplayEnd::Kind::kReadFailed:
+      std::cerr << "strellix-host: " << end.message << "\n";
+      return kBadScenario;
+    case host::ReplayEnd::Kind::kLoadFailed:
+      return loadFailed(library, plugin);
+    case host::ReplayEnd::Kind::kWriteFailed:
+      std::cerr << "strellix-host: " << end.message << "\n";
+      return kLostTranscript;
+  }
+  if (!transcript.finish()) {
+    std::cerr << "strellix-host: " << transcript.error() << "\n";
+    return kLostTranscript;
+  }
+  return 0;
+}
+
+int run(int argc, char** argv) {
   host::useBinaryStandardStreams();
   Options options;
   const std::string wrong = readOptions(argc, argv, options);
@@ -78,17 +128,17 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::cout << kUsage;
-    return 0;
+    return shown();
   }
   if (options.version) {
     std::cout << "strellix-host " << STRELLIX_VERSION << "\n";
-    return 0;
+    return shown();
   }
   if (options.plugin.empty()) {
     options.plugin = host::besideProgram(argc > 0 ? argv[0] : "", STRELLIX_PLUGIN_FILE);
   }
 
-  std::ifstream file;
+  ScenarioFile file;
   if (options.scenario != "-") {
     // A folder opens as a stream on some systems and then reads as empty: refused here.
     std::error_code ignored;
@@ -96,7 +146,7 @@ int main(int argc, char** argv) {
       std::cerr << "strellix-host: cannot open " << options.scenario << ": it is a folder\n";
       return kBadScenario;
     }
-    file.open(options.scenario, std::ios::binary);
+    file.reset(std::fopen(options.scenario.c_str(), "rb"));
     if (!file) {
       std::cerr << "strellix-host: cannot open " << options.scenario << "\n";
       return kBadScenario;
@@ -106,14 +156,26 @@ int main(int argc, char** argv) {
   if (!library.load(options.plugin)) return loadFailed(library, options.plugin);
 
   host::TranscriptWriter transcript(std::cout, options.json);
-  host::World world(library, options.plugin, transcript);
-  const std::string name = options.scenario == "-" ? "stdin" : options.scenario;
-  std::istream& input = options.scenario == "-" ? std::cin : file;
-  const host::ReplayEnd end = host::replay(input, name, world);
-  if (end.kind == host::ReplayEnd::Kind::kBadLine) {
-    std::cerr << end.message << "\n";
-    return kBadScenario;
+  host::ReplayEnd end;
+  {
+    host::World world(library, options.plugin, transcript);
+    const std::string name = options.scenario == "-" ? "stdin" : options.scenario;
+    end = host::replay(file ? file.get() : stdin, name, world, transcript);
   }
-  if (end.kind == host::ReplayEnd::Kind::kLoadFailed) return loadFailed(library, options.plugin);
-  return 0;
+  return replayed(end, library, options.plugin, transcript);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#if !defined(_WIN32)
+  // A transcript piped into a reader that has gone is a failed write (status 4), not a signal.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("strellix-host: out of memory\n", stderr);
+    return kOutOfMemory;
+  }
 }

@@ -4,6 +4,8 @@
 
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "host/Transcript.h"
 
@@ -194,11 +196,13 @@ TEST(ParseLine, NamesWhatIsWrongWithALine) {
       {"connect 1 6.65536", "minor version 65536 is out of range 0 to 65535"},
       {"connect 1 6.6 callback", "expected 'nocallback', got 'callback'"},
       {"ships 1 0 0 0 0 0 0 0", "usage: ships HANDLE A1 A2 A3 A4 A5 A6 A7 A8"},
+      {"ships 1 0 0 0 0 0 0 0 0 0", "usage: ships HANDLE A1 A2 A3 A4 A5 A6 A7 A8"},
       {"ships 1 0 0 0 0 0 0 0 65536", "ballCarryAllowed 65536 is out of range 0 to 65535"},
       {"enter 1 5", "usage: enter HANDLE [P0 P1]"},
       {"enter 1 5 6 7", "usage: enter HANDLE [P0 P1]"},
       {"enter 1 5 x", "expected a number for enter value, got 'x'"},
       {"playergone 1", "usage: playergone HANDLE VALUE"},
+      {"playergone 1 5 6", "usage: playergone HANDLE VALUE"},
       {"join Ann ident 1 level 0", "usage: join NAME ident IDENT level LEVEL ship SHIP"},
       {"join Ann id 1 level 0 ship 1", "expected 'ident', got 'id'"},
       {"join Ann ident 65536 level 0 ship 1", "ident 65536 is out of range 0 to 65535"},
@@ -212,15 +216,19 @@ TEST(ParseLine, NamesWhatIsWrongWithALine) {
       {"join Ann ident 1 level 0 ship 9", "ship 9 is out of range 1 to 8"},
       {"join 9lives ident 1 level 0 ship 1",
        "'9lives' is not a player name (letters, digits, _ and -, not starting with a digit)"},
+      {"join 7 ident 1 level 0 ship 1",
+       "'7' is not a player name (letters, digits, _ and -, not starting with a digit)"},
       {"join A.b ident 1 level 0 ship 1",
        "'A.b' is not a player name (letters, digits, _ and -, not starting with a digit)"},
       {"join free ident 1 level 0 ship 1", "'free' is not a player name: it means a free ball"},
       {"move Ann 2", "usage: move NAME ship SHIP"},
+      {"move Ann ship x", "expected a number for ship, got 'x'"},
       {"ball 1", "usage: ball HANDLE NAME|free"},
       {"command 1 Ann", "usage: command HANDLE NAME WORD"},
       {"command 1 Ann about more", "usage: command HANDLE NAME WORD"},
       {"command 1 Ann \"abc", "unfinished text: no closing \""},
       {"command 1 Ann \"abc\\\"", "unfinished text: no closing \""},
+      {"command 1 Ann \"abc\\", "unfinished text: no closing \""},
       {"command 1 Ann \"a\"b", "a text must be followed by a blank"},
       {"command 1 Ann \"\\q\"", "unknown escape \\q"},
       {"command 1 Ann \"\\x4\"", "\\x needs two hex digits"},
@@ -261,6 +269,35 @@ TEST(ParseLine, RefusesAReferenceSlotHoldingAnythingButItsRecordOrZero) {
       {"event 1 32 &callback", "p0 of a BallUpdate (code 32) must be 0 or &ball, not '&callback'"},
   };
   expectEachRefused(cases);
+}
+
+// A line is read within its own bytes, never past them: each line here is cut from a longer buffer
+// whose next bytes would finish the text, its escape or its number, and is read again from a heap
+// copy of exactly its bytes, past which AddressSanitizer (preset asan) sees any read.
+TEST(ParseLine, ReadsNoByteAfterTheLine) {
+  struct Cut {
+    const char* buffer;
+    std::size_t length;  // of the line, from the start of the buffer
+    const char* expected;
+  };
+  const Cut cuts[] = {
+      {"command 1 Ann \"\\x41\"", 18, "\\x needs two hex digits"},
+      {"command 1 Ann \"\\x41\"", 17, "\\x needs two hex digits"},
+      {"command 1 Ann \"ab\\q\"", 18, "unfinished text: no closing \""},
+      {"command 1 Ann \"ab\"", 17, "unfinished text: no closing \""},
+      {"bot 12", 5, "bot 1"},
+      {"bot 1 ", 5, "bot 1"},
+      {"note \"a\" #", 10, "note [a]"},
+  };
+  for (const Cut& cut : cuts) {
+    const std::vector<char> exact(cut.buffer, cut.buffer + cut.length);
+    for (const std::string_view line :
+         {std::string_view(cut.buffer, cut.length), std::string_view(exact.data(), exact.size())}) {
+      SCOPED_TRACE(quoteText(line));
+      const ParsedLine parsed = parseLine(line);
+      EXPECT_EQ(parsed.error.empty() ? describe(parsed.step) : parsed.error, cut.expected);
+    }
+  }
 }
 
 // A raw NUL byte would end the text that the plug-in reads while the transcript showed the rest.

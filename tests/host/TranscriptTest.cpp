@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 namespace host {
@@ -100,6 +104,85 @@ TEST(TranscriptWriter, WritesOneLinePerEntryInTheChosenForm) {
   EXPECT_EQ(json.str(),
             "{\"dir\":\"in\",\"bot\":1,\"event\":\"Leave\"}\n"
             "{\"dir\":\"host\",\"event\":\"part\",\"name\":\"Ann\"}\n");
+}
+
+// A stream that takes `room` bytes and then fails as a full disk does; its flush fails with
+// `flushError` (0: the flush fails without a system error, as a stream of the library may).
+class FullSink : public std::streambuf {
+ public:
+  FullSink(std::size_t room, int flushError) : room_(room), flushError_(flushError) {}
+  std::string taken;
+  bool failFlush = false;
+
+ protected:
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+    const std::size_t took = std::min(room_ - taken.size(), static_cast<std::size_t>(count));
+    taken.append(bytes, took);
+    if (took < static_cast<std::size_t>(count)) errno = ENOSPC;
+    return static_cast<std::streamsize>(took);
+  }
+  int_type overflow(int_type c) override {
+    if (taken.size() == room_) {
+      errno = ENOSPC;
+      return traits_type::eof();
+    }
+    taken += traits_type::to_char_type(c);
+    return c;
+  }
+  int sync() override {
+    if (!failFlush) return 0;
+    if (flushError_ != 0) errno = flushError_;
+    return -1;
+  }
+
+ private:
+  std::size_t room_;
+  int flushError_;
+};
+
+// The first write that fails is kept with the system's words, nothing is written after it, and
+// the end's flush reports it again; a write that the stream takes but whose flush fails is lost
+// too.
+TEST(TranscriptWriter, KeepsTheFirstFailedWriteAndWritesNothingAfterIt) {
+  const Entry leave{Direction::kIn, 1, "Leave", {}};
+  const Entry part{Direction::kHost, std::nullopt, "part", {labelField("name", "Ann")}};
+  struct Case {
+    const char* what;
+    std::size_t room;
+    bool failFlush;
+    int flushError;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"no room for the second entry", 15, false, 0,
+       "cannot write the transcript: No space left on device"},
+      {"every flush fails", 100, true, EIO, "cannot write the transcript: Input/output error"},
+      {"every flush fails without errno", 100, true, 0,
+       "cannot write the transcript: the stream refused it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FullSink sink(c.room, c.flushError);
+    std::ostream out(&sink);
+    TranscriptWriter writer(out, false);
+    writer.write(leave);
+    EXPECT_FALSE(writer.failed());
+    sink.failFlush = c.failFlush;
+    errno = EBADF;  // left from before: not the reason of what fails next
+    writer.write(part);
+    writer.write(leave);
+    EXPECT_TRUE(writer.failed());
+    EXPECT_EQ(writer.error(), c.error);
+    EXPECT_FALSE(writer.finish());
+    EXPECT_EQ(writer.error(), c.error);
+    EXPECT_EQ(sink.taken, c.failFlush ? "> 1 Leave\n= part Ann\n" : "> 1 Leave\n= par");
+  }
+  FullSink roomy(100, 0);
+  std::ostream out(&roomy);
+  TranscriptWriter writer(out, false);
+  writer.write(leave);
+  EXPECT_TRUE(writer.finish());
+  EXPECT_FALSE(writer.failed());
 }
 
 }  // namespace

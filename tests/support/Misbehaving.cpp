@@ -9,7 +9,11 @@
 //   message-null      a PlayerMessage to the asker without a text
 //   unknown-code      an event of code 7, which the host does not know, with p0 1 and p5 6
 //   nobody            a PlayerMessage to ident 555, which no player has
-// and any other word with the Report "asked <word>", as a correct plug-in would answer.
+//   tell TEXT         a PlayerMessage of TEXT to the asker, such as "tell *setship 9"
+//   ship              the Report "ship N": the ship (1 to 8) of the asker, read from its record
+// and any other word with the Report "asked <word>", as a correct plug-in would answer. An Enter or
+// a PlayerGone to a connected bot is answered with the Report "enter P0 P1" or "playergone P0", the
+// numbers that the event carried.
 // It reads host records at the binding positions, as the plug-in does, and nothing else.
 
 #include <cstddef>
@@ -67,7 +71,8 @@ std::uintptr_t text(const char* value) {
   return reinterpret_cast<std::uintptr_t>(value);
 }
 
-void answer(const Bot& bot, std::uint16_t ident, const char* word) {
+void answer(const Bot& bot, const void* player, const char* word) {
+  const std::uint16_t ident = host::get16(player, host::kPlayerIdentAt);
   static std::string asked;  // lives until the next answer, past the callback's return
   Outgoing out;
   host::EventFn callback = bot.callback;
@@ -99,6 +104,15 @@ void answer(const Bot& bot, std::uint16_t ident, const char* word) {
     out.slots[0] = 5;
     out.slots[2] = 555;
     out.slots[3] = text("is anybody there?");
+  } else if (std::strncmp(word, "tell ", 5) == 0) {
+    out.code = host::kPlayerMessage;
+    out.slots[0] = 5;
+    out.slots[2] = ident;
+    out.slots[3] = text(word + 5);  // in the host's command record until the Command returns
+  } else if (std::strcmp(word, "ship") == 0) {
+    const unsigned ship = static_cast<const unsigned char*>(player)[host::kPlayerShipAt] + 1U;
+    asked = "ship " + std::to_string(ship);
+    out.slots[0] = text(asked.c_str());
   } else {
     asked = std::string("asked ") + word;
     out.slots[0] = text(asked.c_str());
@@ -125,9 +139,16 @@ void HOST_CALL talk(::BotEvent& event) {
     Outgoing out;
     out.slots[0] = text("misbehaving plug-in connected");
     send(bot->callback, handle, out);
+  } else if ((code == host::kEnter || code == host::kPlayerGone) && bot != nullptr) {
+    static std::string echo;  // lives until the next echo, past the callback's return
+    echo = code == host::kEnter ? "enter " + std::to_string(p0) + " " + std::to_string(p1)
+                                : "playergone " + std::to_string(p0);
+    Outgoing out;
+    out.slots[0] = text(echo.c_str());
+    send(bot->callback, handle, out);
   } else if (code == host::kCommand && bot != nullptr && p0 != 0 && p1 != 0) {
     const void* player = reinterpret_cast<const void*>(p0);
     const char* word = host::getText(reinterpret_cast<const void*>(p1), host::kCommandWordAt);
-    if (word != nullptr) answer(*bot, host::get16(player, host::kPlayerIdentAt), word);
+    if (word != nullptr) answer(*bot, player, word);
   }
 }
