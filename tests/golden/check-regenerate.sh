@@ -8,24 +8,23 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-if ! sh "$here/regenerate.sh" "$work" "$@" >"$work.log" 2>&1; then
-  cat "$work.log"
-  rm -f "$work.log"
+into=$work/golden
+if ! sh "$here/regenerate.sh" "$into" "$@" >"$work/log" 2>&1; then
+  cat "$work/log"
   echo "FAIL: regenerate.sh failed"
   exit 1
 fi
-rm -f "$work.log"
 failed=0
 for file in "$here"/usage.txt "$here"/*.out "$here"/*.status "$here"/*.err "$here"/*.err-head \
   "$here"/*.rows; do
   [ -e "$file" ] || continue
   name=$(basename "$file")
-  if ! [ -e "$work/$name" ]; then
+  if ! [ -e "$into/$name" ]; then
     echo "FAIL: regenerate.sh does not write $name"
     failed=1
   fi
 done
-for file in "$work"/*; do
+for file in "$into"/*; do
   name=$(basename "$file")
   if ! diff -u --label "committed $name" --label "regenerated $name" "$here/$name" "$file"; then
     echo "FAIL: regenerate.sh writes $name otherwise (above)"
