@@ -33,7 +33,8 @@ std::string readFile(const fs::path& path) {
 // Every source file of host/, in one text.
 std::string hostSources() {
   std::string text;
-  for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(STRELLIX_SOURCE_DIR) / "host")) {
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator(fs::path(STRELLIX_SOURCE_DIR) / "host")) {
     const fs::path extension = entry.path().extension();
     if (extension == ".cpp" || extension == ".h") text += readFile(entry.path());
   }
@@ -84,11 +85,12 @@ std::string unescape(std::string_view value) {
 std::map<std::string, Words> dictionaryByKind() {
   std::map<std::string, Words> kinds;
   std::istringstream lines(readFile(fs::path(STRELLIX_SOURCE_DIR) / "fuzz" / "host.dict"));
-  const std::regex entry(R"(^([a-z0-9]+)_[a-z0-9_]*="(.*)"$)");
+  const std::regex entry(R"re(^([a-z0-9]+)_[a-z0-9_]*="(.*)"$)re");
   std::string line;
   std::smatch match;
   while (std::getline(lines, line)) {
-    if (std::regex_match(line, match, entry)) kinds[match[1].str()].insert(unescape(match[2].str()));
+    if (std::regex_match(line, match, entry))
+      kinds[match[1].str()].insert(unescape(match[2].str()));
   }
   return kinds;
 }
@@ -100,8 +102,8 @@ TEST(FuzzDictionary, HoldsEveryWordOfTheParser) {
   const Words steps = captures(sources, R"re(\{"([a-z]+)",\s*StepKind::)re");
   const Words keywords = merged(captures(sources, R"re(keyword\(\s*\d+\s*,\s*"([a-z]+)"\s*\))re"),
                                 captures(sources, R"re(text\s*[!=]=\s*"([a-z]+)")re"));
-  const Words references = merged(captures(sources, R"re("(&[a-z]+)")re"),
-                                  captures(sources, R"re('(&)')re"));
+  const Words references =
+      merged(captures(sources, R"re("(&[a-z]+)")re"), captures(sources, R"re('(&)')re"));
 
   // Both ways: a word of the parser missing here, or an entry that the parser no longer knows.
   EXPECT_EQ(dictionary["step"], steps) << "step words: fuzz/host.dict against host/";
