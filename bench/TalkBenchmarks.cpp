@@ -135,6 +135,10 @@ void BM_BallUpdateNoMessage(benchmark::State& state) {
   measure(state, host, event, 0);
 }
 
+// The heap allocations that one "*setship N" message may cost: the command text, then the text
+// with its number (docs/performance.md). More fails the benchmark, and so bench.smoke.
+constexpr double kSetShipAllocationBudget = 2;
+
 // The ball held in ship 1: the carrier is sent "*setship 2".
 void BM_BallUpdateSetShip(benchmark::State& state) {
   const BenchHost host(STRELLIX_PLUGIN_PATH, 1);
@@ -142,9 +146,12 @@ void BM_BallUpdateSetShip(benchmark::State& state) {
   ball.setCarrier(kBarredCarrier);
   Event event(1, host::kBallUpdate, {ball.address()});
   measure(state, host, event, 1);
+  const double allocations = state.counters["allocs"];
   // The command text is built on the heap: no allocation seen means the count misses the library.
-  if (state.counters["allocs"] == 0) {
+  if (allocations == 0) {
     state.SkipWithError("allocations made in the library are not counted");
+  } else if (allocations > kSetShipAllocationBudget) {
+    state.SkipWithError("a *setship message costs more than its budget of 2 allocations");
   }
 }
 

@@ -20,7 +20,8 @@ constexpr char kName[] = "fuzz.scn";
 
 // The library is loaded once for the whole run (libFuzzer keeps its coverage counters by their
 // address); the world's unload and reload, and its end, go through the fuzz build's strellixReload,
-// which runs the unload's teardown and the load's initialiser in place.
+// which runs the library's one teardown (unloadSessions) in place and so leaves the registry empty,
+// as a fresh load finds it (it is constant-initialised: a load runs nothing).
 class InPlacePlugin final : public host::Plugin {
  public:
   InPlacePlugin(const host::PluginLibrary& library, void (*reload)())

@@ -114,8 +114,9 @@ class Driver {
 
  private:
   // Loaded once for the whole run: libFuzzer keeps the library's coverage counters by their
-  // address, and a library loaded again may land elsewhere. Unloading and loading are done in
-  // place by the fuzz build's strellixReload (the same teardown and initialiser).
+  // address, and a library loaded again may land elsewhere. An unload and a new load are done in
+  // place by the fuzz build's strellixReload: the library's one teardown (unloadSessions, which
+  // dlclose runs too) leaves the constant-initialised registry empty, as it is at load.
   void load() {
     if (!library_.load(STRELLIX_PLUGIN_PATH)) {
       std::fprintf(stderr, "%s\n", library_.error().c_str());

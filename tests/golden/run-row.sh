@@ -78,4 +78,5 @@ if ! awk -v row="$row" -v usage="$usage" -v to="$work/$row" '
 fi
 
 echo "row $row of $table"
-exec sh "$here/run-golden.sh" "$work/$row.scn" "$work/$row" "$@"
+# Not exec: the shell has to stay to run the trap that removes $work. Its status is run-golden's.
+sh "$here/run-golden.sh" "$work/$row.scn" "$work/$row" "$@"

@@ -30,10 +30,10 @@
 // itself (RecordingHost: the world is built beforehand, sent events are copied into fixed storage),
 // so the bytes in use must come back exactly to where they were.
 //
-// Under AddressSanitizer the bytes in use are not comparable across loads: its runtime registers
-// an exit handler of its own for each one that a library registers, and glibc keeps those in the
-// process (a 1040-byte block per 32 of them). There LeakSanitizer looks for memory that nothing
-// refers to any more instead: what the library failed to free is unreachable once it is unloaded.
+// Under AddressSanitizer the bytes in use cannot be read this way: the sanitizer's allocator takes
+// the place of glibc's, and mallinfo2 reads 0 throughout. There LeakSanitizer looks for memory that
+// nothing refers to any more instead: what the library failed to free is unreachable once it is
+// unloaded.
 namespace host {
 namespace {
 
