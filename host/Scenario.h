@@ -61,7 +61,7 @@ struct Step {
   std::array<std::uint16_t, 8> ballCarryAllowed = {};  // kShips, ship 1 first
   std::string text;                                    // kCommand: the word; kNote
   std::uint32_t code = 0;                              // kEvent
-  std::vector<SlotValue> slots;                        // kEvent (0 to 6), kEnter (0 or 2)
+  std::vector<SlotValue> slots;                        // kEvent 0 to 6, kEnter 2, kPlayerGone 1
 };
 
 // A parsed line, or why it could not be read (`error` not empty).
