@@ -148,7 +148,8 @@ int run(int argc, char** argv) {
     }
     file.reset(std::fopen(options.scenario.c_str(), "rb"));
     if (!file) {
-      std::cerr << "strellix-host: cannot open " << options.scenario << "\n";
+      std::cerr << "strellix-host: cannot open " << options.scenario << ": " << std::strerror(errno)
+                << "\n";
       return kBadScenario;
     }
   }
