@@ -1,7 +1,7 @@
 #include "host/HostEvents.h"
 
+#include <array>
 #include <cassert>
-#include <utility>
 
 #include "host/HostBytes.h"
 
@@ -33,13 +33,12 @@ void HOST_CALL callbackN(::BotEvent& event) {
   if (listening != nullptr) listening->received(N, readOutgoing(&event));
 }
 
-template <std::size_t... N>
-constexpr std::array<EventFn, sizeof...(N)> callbackTable(std::index_sequence<N...> /*indexes*/) {
-  return {&callbackN<N>...};
-}
-
-constexpr std::array<EventFn, kCallbackCount> kCallbacks =
-    callbackTable(std::make_index_sequence<kCallbackCount>{});
+// One function per bot: the plug-in calls a callback with the event alone, so the index is in the
+// function itself.
+static_assert(kCallbackCount == 8, "one callbackN in the table below for each callback");
+constexpr std::array<EventFn, kCallbackCount> kCallbacks = {
+    &callbackN<0>, &callbackN<1>, &callbackN<2>, &callbackN<3>,
+    &callbackN<4>, &callbackN<5>, &callbackN<6>, &callbackN<7>};
 
 }  // namespace
 
