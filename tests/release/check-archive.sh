@@ -1,11 +1,12 @@
 #!/bin/sh
 # The operator's download: the archive holds exactly strellix.dll, strellix-host.exe, example.scn,
 # README.txt and LICENSE.txt in one folder named after the archive. The DLL is the built one,
-# stripped (the same code, no debug sections), with its one export, only the imports of its list
-# and the project's version resource; the stand-in host is the built one, stripped, importing only
-# from DLLs that every Windows has; example.scn is the example game. The guide names the version,
-# quotes the texts that players and the host will see byte for byte, names the archive's files and
-# gives the command line that replays the example; the licence is MIT with the copyright line.
+# stripped (the same code, no debug sections), with its one export, only the imports of its list,
+# the project's version resource and the hardening of check-hardening.sh; the stand-in host is the
+# built one, stripped, hardened alike, importing only from DLLs that every Windows has; example.scn
+# is the example game. The guide names the version, quotes the texts that players and the host
+# will see byte for byte, names the archive's files and gives the command line that replays the
+# example; the licence is MIT with the copyright line.
 # Then the archived host runs under EMULATOR... (wine32) as the guide tells an operator to start it,
 # in the unpacked folder, without --plugin, so it loads the archived DLL beside itself: the example
 # gives its golden transcript, and an operator's own scenario (tests/golden/operator-arena) the
@@ -49,6 +50,7 @@ if [ -f "$dll" ]; then
   sh "$tests/exports/check-version.sh" "$dll" "$version" "$product" "$description" "$copyright" ||
     fail "the archived DLL's version resource"
   "$objdump" -h "$dll" | grep -q '\.debug_' && fail "the archived DLL still carries debug sections"
+  sh "$tests/exports/check-hardening.sh" "$dll" || fail "the archived DLL's hardening"
 fi
 
 if [ -f "$host" ]; then
@@ -57,6 +59,7 @@ if [ -f "$host" ]; then
   "$objdump" -h "$host" | grep -q '\.debug_' && fail "the archived host still carries debug sections"
   "$objdump" -t "$host" | grep -q '^\[' && fail "the archived host still carries its symbol table"
   sh "$tests/exports/check-imports.sh" "$objdump" "$host" program || fail "the archived host's imports"
+  sh "$tests/exports/check-hardening.sh" "$host" || fail "the archived host's hardening"
 fi
 
 # The guide states the SHA-256 of the archived DLL, on a line of its own.
