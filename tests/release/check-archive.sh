@@ -1,12 +1,13 @@
 #!/bin/sh
 # The operator's download: the archive holds exactly strellix.dll, strellix-host.exe, example.scn,
-# README.txt and LICENSE.txt in one folder named after the archive. The DLL is the built one,
-# stripped (the same code, no debug sections), with its one export, only the imports of its list,
-# the project's version resource and the hardening of check-hardening.sh; the stand-in host is the
-# built one, stripped, hardened alike, importing only from DLLs that every Windows has; example.scn
-# is the example game. The guide names the version, quotes the texts that players and the host
-# will see byte for byte, names the archive's files and gives the command line that replays the
-# example; the licence is MIT with the copyright line.
+# README.txt, CHANGELOG.txt and LICENSE.txt in one folder named after the archive. The DLL is the
+# built one, stripped (the same code, no debug sections), with its one export, only the imports of
+# its list, the project's version resource and the hardening of check-hardening.sh; the stand-in
+# host is the built one, stripped, hardened alike, importing only from DLLs that every Windows has;
+# example.scn is the example game. The guide names the version, quotes the texts that players and
+# the host will see byte for byte, names the archive's files and gives the command line that
+# replays the example; the changelog's newest release is the version; the licence is MIT with the
+# copyright line.
 # Then the archived host runs under EMULATOR... (wine32) as the guide tells an operator to start it,
 # in the unpacked folder, without --plugin, so it loads the archived DLL beside itself: the example
 # gives its golden transcript, and an operator's own scenario (tests/golden/operator-arena) the
@@ -31,7 +32,7 @@ folder=$(basename "$zip" .zip)
 [ "$folder" = "strellix-$version-windows-x86" ] ||
   fail "the archive should be named strellix-$version-windows-x86.zip; it is $folder.zip"
 
-files="LICENSE.txt README.txt example.scn strellix-host.exe strellix.dll"
+files="CHANGELOG.txt LICENSE.txt README.txt example.scn strellix-host.exe strellix.dll"
 entries=$(unzip -Z1 "$zip" | grep -v '/$' | LC_ALL=C sort | tr '\n' ' ')
 want=$(for file in $files; do printf '%s ' "$folder/$file"; done)
 [ "$entries" = "$want" ] || fail "the archive should hold $want; it holds $entries"
@@ -41,6 +42,7 @@ trap 'rm -rf "$unpacked"' EXIT
 unzip -q "$zip" -d "$unpacked"
 here=$unpacked/$folder
 dll=$here/strellix.dll guide=$here/README.txt licence=$here/LICENSE.txt
+changelog=$here/CHANGELOG.txt
 host=$here/strellix-host.exe example=$here/example.scn
 code() { "$objdump" -s -j .text "$1" | tail -n +5; }
 
@@ -135,13 +137,17 @@ certutil -hashfile strellix.dll SHA256
 EOT
 fi
 
+if [ -f "$changelog" ]; then
+  sh "$tests/docs/check-changelog.sh" "$changelog" "$version" || fail "the archived changelog"
+fi
+
 if [ -f "$licence" ]; then
   [ "$(head -n 1 "$licence")" = "MIT License" ] || fail "LICENSE.txt should begin with 'MIT License'"
   grep -qxF -- "$copyright" "$licence" || fail "LICENSE.txt should carry the line: $copyright"
 fi
 
 if [ "$failures" -eq 0 ]; then
-  echo "ok: $zip holds the DLL, the host, the example, the guide and the licence of $product" \
-    "$version; the archived host replays the example and an operator's scenario with it"
+  echo "ok: $zip holds the DLL, the host, the example, the guide, changelog and licence of" \
+    "$product $version; the archived host replays the example and an operator's scenario with it"
 fi
 exit "$failures"
