@@ -4,7 +4,10 @@
 # - DEP: DllCharacteristics has NX_COMPAT (0x0100);
 # - ASLR: DllCharacteristics has DYNAMIC_BASE (0x0040);
 # - NO_SEH: DllCharacteristics has NO_SEH (0x0400), so no exception handler in the image may be
-#   called: SafeSEH accepts nothing of it (the image has no table of handlers either);
+#   called: SafeSEH accepts nothing of it (the image has no table of handlers either). The flag is
+#   true only while no code of the image registers a frame-based handler, which is done by writing
+#   a record's address to fs:0, the head of the thread's handler chain: with OBJDUMP, no instruction
+#   of the disassembly writes %fs:0x0;
 # - no section both writable and executable (IMAGE_SCN_MEM_WRITE 0x80000000 with
 #   IMAGE_SCN_MEM_EXECUTE 0x20000000);
 # - no section both shared and writable (IMAGE_SCN_MEM_SHARED 0x10000000 with MEM_WRITE): one
@@ -15,9 +18,9 @@
 # SizeOfOptionalHeader p+20, Characteristics p+22; the optional header at p+24 (PE32, magic
 # 0x10b): DllCharacteristics +70, the base relocation directory (entry 5) +96+5*8 (RVA, size);
 # the section table follows the optional header, 40 bytes a section, Characteristics at +36.
-# usage: check-hardening.sh IMAGE
+# usage: check-hardening.sh IMAGE [OBJDUMP]
 set -eu
-image=$1
+image=$1 objdump=${2:-}
 failures=0
 fail() { echo "FAIL: $image: $*"; failures=$((failures + 1)); }
 
@@ -44,6 +47,13 @@ flag NX_COMPAT 256 "DEP is off for it, so its data could be run as code"
 flag DYNAMIC_BASE 64 "ASLR does not move it"
 flag NO_SEH 1024 "SafeSEH would take any address inside it for an exception handler"
 
+if [ -n "$objdump" ]; then
+  registrations=$("$objdump" -d --no-show-raw-insn "$image" | grep -E ',%fs:0x0$' | head -n 5 || true)
+  [ -z "$registrations" ] ||
+    fail "NO_SEH is untrue: its code registers a frame-based exception handler (writes fs:0):
+$registrations"
+fi
+
 relocations=$(number $((optional + 96 + 5 * 8 + 4)) 4)
 file_characteristics=$(number $((pe + 22)) 2)
 [ "$relocations" -gt 0 ] && [ $((file_characteristics & 1)) -eq 0 ] ||
@@ -68,7 +78,7 @@ done
 
 if [ "$failures" -eq 0 ]; then
   echo "ok: $image: DllCharacteristics 0x$(printf '%04x' "$dll_characteristics") (NX_COMPAT," \
-    "DYNAMIC_BASE, NO_SEH), $relocations bytes of base relocations, none of its $sections" \
+    "DYNAMIC_BASE, NO_SEH${objdump:+, no write to fs:0}), $relocations bytes of base relocations, none of its $sections" \
     "sections writable and executable or shared and writable"
 fi
 exit "$failures"

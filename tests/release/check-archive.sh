@@ -52,7 +52,7 @@ if [ -f "$dll" ]; then
   sh "$tests/exports/check-version.sh" "$dll" "$version" "$product" "$description" "$copyright" ||
     fail "the archived DLL's version resource"
   "$objdump" -h "$dll" | grep -q '\.debug_' && fail "the archived DLL still carries debug sections"
-  sh "$tests/exports/check-hardening.sh" "$dll" || fail "the archived DLL's hardening"
+  sh "$tests/exports/check-hardening.sh" "$dll" "$objdump" || fail "the archived DLL's hardening"
 fi
 
 if [ -f "$host" ]; then
@@ -61,7 +61,7 @@ if [ -f "$host" ]; then
   "$objdump" -h "$host" | grep -q '\.debug_' && fail "the archived host still carries debug sections"
   "$objdump" -t "$host" | grep -q '^\[' && fail "the archived host still carries its symbol table"
   sh "$tests/exports/check-imports.sh" "$objdump" "$host" program || fail "the archived host's imports"
-  sh "$tests/exports/check-hardening.sh" "$host" || fail "the archived host's hardening"
+  sh "$tests/exports/check-hardening.sh" "$host" "$objdump" || fail "the archived host's hardening"
 fi
 
 # The guide states the SHA-256 of the archived DLL, on a line of its own.
