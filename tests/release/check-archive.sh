@@ -12,7 +12,8 @@
 # in the unpacked folder, without --plugin, so it loads the archived DLL beside itself: the example
 # gives its golden transcript, and an operator's own scenario (tests/golden/operator-arena) the
 # transcript of the native build. The guide states the archived DLL's SHA-256 and how to check it;
-# the zip's own SHA-256 lies beside it in the form that `sha256sum -c` reads.
+# the zip's own SHA-256 lies beside it in the form that `sha256sum -c` reads, and the guide names
+# that file and the command that checks the zip against it.
 # usage: check-archive.sh ZIP TESTS-DIR OBJDUMP BUILT-DLL BUILT-HOST EXPORT VERSION PRODUCT
 #          DESCRIPTION COPYRIGHT EMULATOR...
 set -eu
@@ -134,6 +135,9 @@ strellix-host --help
 Strellix by Dorvath (strellix@dorvath.invalid)
 6.6
 certutil -hashfile strellix.dll SHA256
+certutil -hashfile $folder.zip SHA256
+$folder.zip.sha256
+Press Enter to close this window.
 EOT
 fi
 
