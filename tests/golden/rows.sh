@@ -68,7 +68,7 @@ exec awk -v mode="$mode" -v want="$want" -v dir="$dir" -v usage="$usage" -v q="'
   }
   # The checks that need the whole row, and its files closed (a table has more rows than a
   # process may keep files open).
-  function finish(   extension) {
+  function finish(   extension, e) {
     if (!inside) return
     inside = 0
     if (!("status" in once)) fail("no status line")
@@ -105,10 +105,12 @@ exec awk -v mode="$mode" -v want="$want" -v dir="$dir" -v usage="$usage" -v q="'
     for (i = 1; i <= count; i++) print (lines[i] == "" ? keyword : keyword " " lines[i])
     if (tail) print keyword " @usage@"
   }
-  function expectations(stem, head,   status) {
+  # The expectations of a row: STEM.out, ERR (its first HEAD lines as err-head; HEAD 0: all as err)
+  # and STEM.status (0 when absent).
+  function expectations(stem, err, head,   status) {
     stream("out", stem ".out", 0, 1)
-    if (head > 0) stream("err-head", stem ".err", head, 1)
-    else stream("err", stem ".err", 0, 1)
+    if (head > 0) stream("err-head", err, head, 1)
+    else stream("err", err, 0, 1)
     if ((getline status < (stem ".status")) <= 0) status = 0
     print "status " status
   }
@@ -120,13 +122,10 @@ exec awk -v mode="$mode" -v want="$want" -v dir="$dir" -v usage="$usage" -v q="'
       print "row " want
       stream("args", dir ".args", 0, 0)
       stream("in", dir ".scn", 0, 0)
-      stream("out", dir ".out", 0, 1)
-      has_head = (getline line < (dir ".err-head")) > 0
+      while ((getline line < (dir ".err-head")) > 0) ++head
       close(dir ".err-head")
-      if (has_head) stream("err-head", dir ".err-head", 0, 1)
-      else stream("err", dir ".err", 0, 1)
-      if ((getline status < (dir ".status")) <= 0) status = 0
-      print "status " status
+      if (head > 0) expectations(dir, dir ".err-head", head)
+      else expectations(dir, dir ".err", 0)
       exit 0
     }
   }
@@ -146,7 +145,7 @@ exec awk -v mode="$mode" -v want="$want" -v dir="$dir" -v usage="$usage" -v q="'
   mode == "rewrite" {
     if (/^row /) { written = 0; print; next }
     if (name != "" && /^(out|err|err-head|status)( |$)/) {
-      if (!written) expectations(dir name, heads[name])
+      if (!written) expectations(dir name, dir name ".err", heads[name])
       written = 1
       next
     }
