@@ -43,7 +43,7 @@ run_host() (
   if [ -e "$3" ]; then
     arguments=$(placeholders fill "$2" "$3")
   else
-    arguments=$(echo "--plugin @plugin@ @scenario@" | placeholders fill "$2" -)
+    arguments=$(printf '%s\n' '--plugin @plugin@ @scenario@' | placeholders fill "$2" -)
   fi
   folder=$1 input=$2 stem=$4
   shift 4
