@@ -19,7 +19,8 @@
 # usage:
 #   rows.sh names TABLE            each row's name, one a line, in the table's order
 #   rows.sh case TABLE NAME DIR    the row's case files as run-golden.sh reads them: DIR/NAME.scn,
-#                                  .out, .status, and .args, .err or .err-head where the row has them
+#                                  .out, .status, and .args, .err or .err-head where the row has
+#                                  them
 #   rows.sh cases TABLE DIR        the same for every row, printing their names
 #   rows.sh rewrite TABLE DIR USAGE
 #                                  TABLE again, each row's out, err (or err-head) and status lines
@@ -81,7 +82,10 @@ exec awk -v mode="$mode" -v want="$want" -v dir="$dir" -v usage="$usage" -v q="'
     text = substr($0, length(keyword) + 2)
     if (keyword == "in") print text > (dir name ".scn")
     else if (keyword == "out") emit("out", text)
-    else if (keyword == "err" || keyword == "err-head") { emit(keyword, text); streams[keyword] = 1 }
+    else if (keyword == "err" || keyword == "err-head") {
+      emit(keyword, text)
+      streams[keyword] = 1
+    }
     else if (keyword == "args" || keyword == "status") {
       if (keyword in once) fail(keyword " given twice")
       once[keyword] = 1
@@ -134,7 +138,8 @@ exec awk -v mode="$mode" -v want="$want" -v dir="$dir" -v usage="$usage" -v q="'
     finish()
     name = substr($0, 5); sub(/:.*/, "", name)
     if (name !~ /^[A-Za-z0-9_-]+$/) {
-      print "FAIL: " FILENAME ": a row" q "s name is letters, digits, " q "-" q " and " q "_" q ": " $0
+      print "FAIL: " FILENAME ": a row" q "s name is letters, digits, " q "-" q " and " q "_" q \
+        ": " $0
       failed = 1; exit 1
     }
   }
