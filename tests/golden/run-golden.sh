@@ -1,23 +1,23 @@
 #!/bin/sh
+# shellcheck source-path=SCRIPTDIR
 # Replays one scenario through the stand-in host and compares what the host wrote with the files
 # that hold what it should write:
 #   EXPECTED.out       standard output, exactly
 #   EXPECTED.status    the exit status (0 when the file is absent)
 #   EXPECTED.err       standard error, exactly (empty when neither .err nor .err-head exists)
 #   EXPECTED.err-head  the first lines of standard error, for messages that end in system detail
-#   EXPECTED.args      the host's arguments (default: --plugin @plugin@ @scenario@)
+#   EXPECTED.args      the host's arguments (default, and the placeholders: host-run.sh)
 # A missing EXPECTED.out, or any of the others that exists but cannot be read as a file (a folder,
 # a dangling link, a .status that is not a number, an empty .err-head), fails the test naming the
 # file, before the host runs: an expectation read as empty would pass a host that writes nothing.
-# In these files @plugin@ stands for PLUGIN, @notalk@ for NOTALK (a library without the entry
-# point), @misbehaving@ for MISBEHAVING (a test-only plug-in that does on demand what a plug-in must
-# not) and @scenario@ for the scenario's file name. The host runs in the scenario's folder, so
-# its messages name the scenario file alone, and reads the scenario on standard input too.
+# In these files @plugin@ stands for PLUGIN, @notalk@ for NOTALK and @misbehaving@ for MISBEHAVING.
 # HOST... is the command that starts the host, emulator first where there is one.
 # usage: run-golden.sh SCENARIO EXPECTED PLUGIN NOTALK MISBEHAVING HOST...
 set -u
 scenario=$1 expected=$2 plugin=$3 notalk=$4 misbehaving=$5
 shift 5
+# shellcheck source=host-run.sh
+. "$(dirname "$0")/host-run.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -60,18 +60,10 @@ if [ -e "$expected.status" ]; then
   esac
 fi
 
-expand() {
-  sed -e "s|@plugin@|$plugin|g" -e "s|@notalk@|$notalk|g" -e "s|@misbehaving@|$misbehaving|g" \
-    -e "s|@scenario@|$name|g" "$1"
-}
+expand() { placeholders fill "$name" "$1"; }
 
-printf '%s\n' "--plugin @plugin@ @scenario@" >"$work/args"
-if [ -e "$expected.args" ]; then cp "$expected.args" "$work/args"; fi
-args=$(expand "$work/args")
-
-# shellcheck disable=SC2086 # the arguments are words
-(cd "$(dirname "$scenario")" && "$@" $args <"$name") >"$work/out" 2>"$work/err"
-status=$?
+run_host "$(dirname "$scenario")" "$name" "$expected.args" "$work/got" "$@"
+status=$(cat "$work/got.status")
 
 failed=0
 compare() {  # WHAT WANTED GOT
@@ -82,7 +74,7 @@ compare() {  # WHAT WANTED GOT
 }
 
 expand "$expected.out" >"$work/want.out"
-compare stdout "$work/want.out" "$work/out"
+compare stdout "$work/want.out" "$work/got.out"
 
 if [ "$status" != "$wanted_status" ]; then
   echo "FAIL: exit status $status, expected $wanted_status"
@@ -91,13 +83,13 @@ fi
 
 if [ -e "$expected.err" ]; then
   expand "$expected.err" >"$work/want.err"
-  compare stderr "$work/want.err" "$work/err"
+  compare stderr "$work/want.err" "$work/got.err"
 elif [ -e "$expected.err-head" ]; then
   expand "$expected.err-head" >"$work/want.err"
-  head -n "$(wc -l <"$work/want.err")" "$work/err" >"$work/err.head"
+  head -n "$(wc -l <"$work/want.err")" "$work/got.err" >"$work/err.head"
   compare "stderr (first lines)" "$work/want.err" "$work/err.head"
 else
-  compare stderr /dev/null "$work/err"
+  compare stderr /dev/null "$work/got.err"
 fi
 
 [ "$failed" -eq 0 ] && echo "ok: $scenario"

@@ -27,10 +27,11 @@ for length in 255 256 257 600; do
     failed=1
     continue
   fi
-  if (cd / && "$program" "$scenario") | grep -F 'DLL plugin connected.' >/dev/null; then
+  if sh "$(dirname "$0")/check-connected.sh" / "$program" "$scenario" >"$work/run"; then
     echo "ok: a program path of $length bytes"
   else
-    echo "FAIL: started as a program path of $length bytes, the host did not find its plug-in"
+    cat "$work/run"
+    echo "FAIL: started as a program path of $length bytes (above)"
     failed=1
   fi
 done
