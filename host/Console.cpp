@@ -54,23 +54,36 @@ ConsoleView consoleView() {
                      isConsole(STD_OUTPUT_HANDLE)};
 }
 
-Utf8Console::Utf8Console() {
+namespace {
+// The console's output code page before it was made UTF-8; 0 when nothing was changed.
+unsigned int useUtf8Output() {
   const UINT current = GetConsoleOutputCP();  // 0 without a console
-  if (current != 0 && current != CP_UTF8 && SetConsoleOutputCP(CP_UTF8) != 0) previous_ = current;
+  if (current == 0 || current == CP_UTF8 || SetConsoleOutputCP(CP_UTF8) == 0) return 0;
+  return current;
 }
-
-Utf8Console::~Utf8Console() {
-  if (previous_ != 0) SetConsoleOutputCP(previous_);
+void giveBackOutput(unsigned int codePage) {
+  if (codePage != 0) SetConsoleOutputCP(codePage);
 }
+}  // namespace
 
 #else
 
 ConsoleView consoleView() {
   return ConsoleView{};
 }
-Utf8Console::Utf8Console() = default;
-Utf8Console::~Utf8Console() = default;
+
+namespace {
+unsigned int useUtf8Output() {
+  return 0;
+}
+void giveBackOutput(unsigned int /*codePage*/) {}
+}  // namespace
 
 #endif
+
+Utf8Console::Utf8Console() : previous_(useUtf8Output()) {}
+Utf8Console::~Utf8Console() {
+  giveBackOutput(previous_);
+}
 
 }  // namespace host

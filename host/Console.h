@@ -45,7 +45,7 @@ class Utf8Console {
   Utf8Console& operator=(const Utf8Console&) = delete;
 
  private:
-  unsigned int previous_ = 0;  // the code page to give back; 0 when none was changed
+  unsigned int previous_;  // the code page to give back; 0 when none was changed
 };
 
 }  // namespace host
