@@ -13,8 +13,8 @@ bool waitsBeforeClosing(const ConsoleView& console) {
 }
 
 void waitForEnter() {
-  std::fputs("Press Enter to close this window.\n", stderr);
-  std::fflush(stderr);
+  std::fputs("Press Enter to close this window.\n", stdout);
+  std::fflush(stdout);
   std::clearerr(stdin);  // a scenario typed on the console ('-') left it at its end
   int c = 0;
   while ((c = std::getchar()) != EOF && c != '\n') {

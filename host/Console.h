@@ -24,14 +24,14 @@ struct ConsoleView {
 // True when the host was started alone in a console of its own (a double-click in Explorer, or a
 // scenario dropped on it), which closes the moment the host ends: then it waits for Enter, so its
 // words can be read. Never from a Command Prompt or a script (2 or more processes), nor with either
-// stream redirected (a Enter could not be typed, or nobody sees the window).
+// stream redirected (Enter could not be typed, or nobody would see the prompt).
 bool waitsBeforeClosing(const ConsoleView& console);
 
 // What this process's console reports; all zero and false where there is no console API.
 ConsoleView consoleView();
 
-// "Press Enter to close this window." on standard error, then reads standard input up to a line end
-// or its end.
+// "Press Enter to close this window." on standard output (the console window, when the host waits),
+// then reads standard input up to a line end or its end.
 void waitForEnter();
 
 // Shows the UTF-8 that the host writes correctly on a console window (the console's output code
