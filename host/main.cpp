@@ -234,6 +234,11 @@ int run(const std::vector<std::string>& args) {
   return replayed(end, library, options.plugin, transcript);
 }
 
+int outOfMemory() {
+  std::fputs("strellix-host: out of memory\n", stderr);
+  return kOutOfMemory;
+}
+
 // The whole run: its exit status, with running out of memory anywhere as one of them.
 int guarded(const std::vector<std::string>& args) {
 #if !defined(_WIN32)
@@ -243,8 +248,7 @@ int guarded(const std::vector<std::string>& args) {
   try {
     return run(args);
   } catch (const std::bad_alloc&) {
-    std::fputs("strellix-host: out of memory\n", stderr);
-    return kOutOfMemory;
+    return outOfMemory();
   }
 }
 
@@ -263,11 +267,21 @@ int runAndShow(const std::vector<std::string>& args) {
 // -municode: the command line as UTF-16, converted once here.
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> args;
-  for (int i = 0; i < argc; ++i) args.push_back(host::toUtf8(argv[i]));
+  try {
+    for (int i = 0; i < argc; ++i) args.push_back(host::toUtf8(argv[i]));
+  } catch (const std::bad_alloc&) {
+    return outOfMemory();
+  }
   return runAndShow(args);
 }
 #else
 int main(int argc, char** argv) {
-  return runAndShow(std::vector<std::string>(argv, argv + argc));
+  std::vector<std::string> args;
+  try {
+    args.assign(argv, argv + argc);
+  } catch (const std::bad_alloc&) {
+    return outOfMemory();
+  }
+  return runAndShow(args);
 }
 #endif
