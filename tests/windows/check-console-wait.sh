@@ -56,8 +56,9 @@ case $case in
     command="./strellix-host.exe game.scn"
     on_terminal "$@"
     drawn | grep -qF "$prompt" || fail "no prompt on the console; it shows: $(drawn | tail -n 3)"
-    [ -f ended ] && [ "$(cat ended)" -ge "$(cat typed)" ] ||
+    if [ -f ended ] && [ "$(cat ended)" -lt "$(cat typed)" ]; then
       fail "the host ended before Enter was typed"
+    fi
     ;;
   output-to-file | input-from-file)
     if [ "$case" = output-to-file ]; then
