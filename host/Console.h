@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+#include <streambuf>
 #include <string>
 
 // The host's boundary with the text of the system it runs on: names as the operator typed them,
@@ -34,9 +36,10 @@ ConsoleView consoleView();
 // then reads standard input up to a line end or its end.
 void waitForEnter();
 
-// Shows the UTF-8 that the host writes correctly on a console window (the console's output code
-// page is UTF-8 for as long as this lives, and is given back after); files and pipes get the
-// same bytes in any case. Does nothing where there is no console API.
+// Shows the UTF-8 that the host writes to std::cout and std::cerr as the letters it stands for on a
+// console window, whatever the console's code page: while this lives, a stream that is a console
+// writes through WriteConsoleW, and its own buffer is given back after. Files and pipes get the
+// UTF-8 bytes as they are. Does nothing where there is no console API.
 class Utf8Console {
  public:
   Utf8Console();
@@ -45,7 +48,11 @@ class Utf8Console {
   Utf8Console& operator=(const Utf8Console&) = delete;
 
  private:
-  unsigned int previous_;  // the code page to give back; 0 when none was changed
+  // Before the buffers: the constructor's initialisers of output_ and error_ set them.
+  std::streambuf* previousOutput_ = nullptr;
+  std::streambuf* previousError_ = nullptr;
+  std::unique_ptr<std::streambuf> output_;  // null when standard output is no console
+  std::unique_ptr<std::streambuf> error_;   // null when standard error is no console
 };
 
 }  // namespace host

@@ -3,7 +3,7 @@
 // --help prints. Each failure has its message on standard error; nothing escapes main.
 // Names are UTF-8 inside the host. On Windows the command line is read as UTF-16 (wmain) and every
 // name goes to the system as UTF-16, so a folder or file named in any letters works; the transcript
-// and messages are UTF-8 bytes, which a console window is set to show (host/Console.h). Started
+// and messages are UTF-8 bytes, shown as letters on a console window (host/Console.h). Started
 // alone in a console window of its own (a double-click), the host waits for Enter before it ends.
 
 #include <algorithm>

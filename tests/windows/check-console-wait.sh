@@ -5,6 +5,8 @@
 # is turned off (stty -icrnl), so that a typed CR reaches the console as Enter.
 #   alone            a console, standard input and output on it: the prompt is shown and the host
 #                    ends only after Enter, which is typed once the prompt is seen, 2 s later
+#   alone-missing    the same for a scenario named in Cyrillic letters that does not exist: the
+#                    message shows the name as typed on the console (UTF-8 output), status 2
 #   output-to-file   a console, standard output sent to a file: no prompt, no wait
 #   input-from-file  a console, standard input read from a file: no prompt, no wait
 #   no-console       no terminal at all, a pipe that never ends as standard input: no wait
@@ -59,6 +61,15 @@ case $case in
     if [ -f ended ] && [ "$(cat ended)" -lt "$(cat typed)" ]; then
       fail "the host ended before Enter was typed"
     fi
+    ;;
+  alone-missing)
+    command="./strellix-host.exe нет.scn"
+    on_terminal "$@"
+    message="strellix-host: cannot open нет.scn: No such file or directory"
+    drawn | grep -qF "$message" || fail "the console should show '$message'; it shows: $(drawn)"
+    drawn | grep -qF "$prompt" || fail "no prompt on the console after the message"
+    if [ -f status ] && [ "$(cat status)" != 2 ]; then fail "exit status $(cat status), expected 2"; fi
+    rm -f status  # checked here: the end of the script wants 0
     ;;
   output-to-file | input-from-file)
     if [ "$case" = output-to-file ]; then
