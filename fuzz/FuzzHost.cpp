@@ -9,6 +9,7 @@
 #include "host/Replay.h"
 #include "host/Transcript.h"
 #include "host/World.h"
+#include "tests/support/LoadedSymbol.h"
 
 // The stand-in host's fuzz target: each input is a scenario, read by the host's own line loop and
 // played by its world against the real plug-in. Whatever the bytes, the host must end with a
@@ -67,7 +68,8 @@ bool refusalShape(const std::string& message) {
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   library = new host::PluginLibrary();  // kept to the end of the process, as the host keeps it
   if (!library->load(STRELLIX_PLUGIN_PATH)) fail("cannot load the plug-in", library->error());
-  reloadInPlace = reinterpret_cast<void (*)()>(library->symbol("strellixReload"));
+  reloadInPlace =
+      reinterpret_cast<void (*)()>(host::loadedSymbol(STRELLIX_PLUGIN_PATH, "strellixReload"));
   if (reloadInPlace == nullptr) fail("the library has no strellixReload", "not the fuzz build");
   return 0;
 }

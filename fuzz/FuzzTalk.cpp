@@ -13,6 +13,7 @@
 #include "host/HostRecords.h"
 #include "host/PluginLibrary.h"
 #include "tests/support/IgnoredCodes.h"
+#include "tests/support/LoadedSymbol.h"
 
 // The fuzz target: each input is a sequence of operations on a small host world, read one byte
 // at a time: events for a few bots, changes to the host's records, and unloading and reloading the
@@ -122,7 +123,8 @@ class Driver {
       std::fprintf(stderr, "%s\n", library_.error().c_str());
       std::abort();
     }
-    reloadInPlace_ = reinterpret_cast<void (*)()>(library_.symbol("strellixReload"));
+    reloadInPlace_ =
+        reinterpret_cast<void (*)()>(host::loadedSymbol(STRELLIX_PLUGIN_PATH, "strellixReload"));
     if (reloadInPlace_ == nullptr) {
       std::fprintf(stderr, "the library has no strellixReload: not the fuzz build\n");
       std::abort();

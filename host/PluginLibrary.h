@@ -27,7 +27,8 @@ class Plugin {
 
 // A loaded plug-in library and its entry point, found by the decorated name the real host uses.
 // Loading resolves every symbol at once (so a broken library fails here, not in the middle of a
-// game); unloading runs the library's teardown. One seam for dlopen and LoadLibrary.
+// game); unloading runs the library's teardown. The path is UTF-8 (LoadLibraryW on Windows, so a
+// folder named in any letters loads; dlopen of the bytes elsewhere).
 class PluginLibrary final : public Plugin {
  public:
   enum class Failure { kNone, kCannotLoad, kNoEntryPoint };
@@ -37,16 +38,13 @@ class PluginLibrary final : public Plugin {
   PluginLibrary(const PluginLibrary&) = delete;
   PluginLibrary& operator=(const PluginLibrary&) = delete;
 
-  // False, with `error()` saying why, when the library cannot be loaded or has no entry point.
+  // False, with `error()` saying why, when the library cannot be loaded ("cannot load PATH: " and
+  // the loader's words) or has no entry point.
   bool load(const std::string& path) override;
   void unload() override;
   bool loaded() const override { return handle_ != nullptr; }
   const std::string& error() const override { return error_; }
   Failure failure() const { return failure_; }
-
-  // Another exported symbol of the loaded library, such as a test build's controls; null when the
-  // library exports no such name.
-  void* symbol(const char* name) const;
 
   void talk(void* event) const override { talk_(*static_cast<::BotEvent*>(event)); }
 

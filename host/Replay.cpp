@@ -12,7 +12,11 @@ namespace host {
 
 namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-}
+// A UTF-16 file's first two bytes, little-endian (Notepad's "Unicode") and big-endian. Such a file
+// is refused as a whole, before its bytes can be read as lines and echoed in a message.
+constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
+}  // namespace
 
 LineReader::Result LineReader::next(std::string& line) {
   line.clear();
@@ -47,6 +51,10 @@ ReplayEnd replay(std::FILE* input, const std::string& name, World& world,
     if (read == LineReader::Result::kEnd) return ReplayEnd{};
     if (read == LineReader::Result::kReadFailed) {
       return ReplayEnd{ReplayEnd::Kind::kReadFailed, "cannot read " + name + ": " + reader.error()};
+    }
+    if (number == 1 &&
+        (line.starts_with(kUtf16LittleEndianMark) || line.starts_with(kUtf16BigEndianMark))) {
+      return badLine("the file is UTF-16 text (Notepad's 'Unicode'); save it as UTF-8");
     }
     if (read == LineReader::Result::kTooLong) {
       return badLine("the line is longer than " + std::to_string(kMaxLineBytes) + " bytes");

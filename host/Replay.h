@@ -43,8 +43,8 @@ struct ReplayEnd {
 };
 
 // `name` is the scenario's name in messages. A UTF-8 byte-order mark before the first line (as
-// Notepad writes one) is no part of that line. A write of the transcript that fails stops the
-// replay after the step that made it.
+// Notepad writes one) is no part of that line; a UTF-16 one refuses the file at line 1. A write of
+// the transcript that fails stops the replay after the step that made it.
 ReplayEnd replay(std::FILE* input, const std::string& name, World& world,
                  const TranscriptWriter& transcript);
 

@@ -8,6 +8,7 @@
 
 #include "host/HostLayout.h"
 #include "host/PluginLibrary.h"
+#include "tests/support/LoadedSymbol.h"
 #include "tests/support/RecordingHost.h"
 
 #if defined(__has_feature)
@@ -84,9 +85,9 @@ Replay play(const std::string& path, const std::vector<Incoming>& events,
     run.loaded = library.load(path);
     if (!run.loaded) return run;
     auto refuseAllocation =
-        reinterpret_cast<void (*)(std::uint64_t)>(library.symbol("strellixRefuseAllocation"));
+        reinterpret_cast<void (*)(std::uint64_t)>(loadedSymbol(path, "strellixRefuseAllocation"));
     const auto countRequests =
-        reinterpret_cast<RequestCounter>(library.symbol("strellixAllocationRequests"));
+        reinterpret_cast<RequestCounter>(loadedSymbol(path, "strellixAllocationRequests"));
     setRequestCounter(countRequests);
     if (refuseAllocation != nullptr) refuseAllocation(refuse);
     for (std::size_t i = 0; i < events.size() && i < before.size(); ++i) {

@@ -1,0 +1,60 @@
+#include "host/Console.h"
+
+#include <gtest/gtest.h>
+
+namespace host {
+namespace {
+
+// The wait before the host ends, for what the console can report. Only a console of the host's own
+// (one process: a double-click, a scenario dropped on it) with both streams on it waits.
+TEST(Console, WaitsOnlyWhenAloneOnItsConsoleWithBothStreamsOnIt) {
+  struct Row {
+    const char* what;
+    ConsoleView console;
+    bool waits;
+  };
+  // clang-format off
+  const Row rows[] = {
+      {"started from Explorer or by a drop",       {1, true,  true},  true},
+      {"from a Command Prompt or a script",        {2, true,  true},  false},
+      {"from a prompt started by a script",        {3, true,  true},  false},
+      {"no console (a service, or wine in a pipe)", {0, false, false}, false},
+      {"alone, output to a file or a pipe",        {1, true,  false}, false},
+      {"alone, input from a file or a pipe",       {1, false, true},  false},
+      {"alone, both redirected",                   {1, false, false}, false},
+      {"from a prompt, output redirected",         {2, true,  false}, false},
+  };
+  // clang-format on
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(waitsBeforeClosing(row.console), row.waits);
+  }
+}
+
+#if defined(_WIN32)
+// Names in any letters go to the system as UTF-16 and come back as the same UTF-8.
+TEST(Console, NamesRoundTripThroughUtf16) {
+  struct Row {
+    const char* utf8;
+    std::wstring wide;
+  };
+  const Row rows[] = {
+      {"", L""},
+      {"Документы\\арена.scn",
+       L"\x0414\x043E\x043A\x0443\x043C\x0435\x043D\x0442\x044B\\\x0430\x0440\x0435\x043D\x0430."
+       L"scn"},
+      {"文件", L"\x6587\x4EF6"},
+      {"Café", L"Caf\x00E9"},
+      {"\xF0\x9F\x8E\xB1", L"\xD83C\xDFB1"},  // outside the first plane: a surrogate pair
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.utf8);
+    EXPECT_EQ(toWide(row.utf8), row.wide);
+    EXPECT_EQ(toUtf8(row.wide), row.utf8);
+  }
+  EXPECT_EQ(toUtf8(L"a\xD800z"), "a\xEF\xBF\xBDz") << "a lone surrogate becomes U+FFFD";
+}
+#endif
+
+}  // namespace
+}  // namespace host
