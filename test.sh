@@ -59,11 +59,6 @@ format_check() { clang-format --dry-run --Werror $(git ls-files '*.h' '*.cpp'); 
 tidy_check() {
   cmake --preset lint >/dev/null && library_sources | xargs -P 2 -n 1 clang-tidy -p build/lint --quiet
 }
-# The windows-x86 build, then its release archive from the same tree: one after the other.
-windows_and_release() {
-  step_run 4
-  step_run 5
-}
 
 # The steps, printed in this order. The release archive is the windows-x86 build packed; its tests
 # are those of label archive, which windows-x86 leaves out. The asan suite includes the
@@ -91,10 +86,12 @@ commands=(
   "cmake --workflow --preset fuzz"
   tools/coverage.sh
 )
-# The jobs, in the order they start: the heaviest first (CPU seconds of each step, measured),
-# those that need only first_packages first on a machine still installing the others. Each is
-# "NEEDS STEP...", NEEDS being first or all (packages).
-jobs_in_order=("all 7" "all 4 5" "all 6" "all 8" "first 2" "all 3" "first 1" "first 0")
+# The jobs, in the order they start: formatting at once (a second), then the longest first (by
+# the seconds and CPU seconds that this script prints: fuzz with its two 60 s runs, windows-x86 and
+# the release archive, asan, coverage...), and those that need only first_packages first on a
+# machine still installing the others. Each is "NEEDS STEP...", NEEDS being first or all
+# (packages); the steps of one job run one after the other.
+jobs_in_order=("first 0" "all 7" "all 4 5" "all 6" "all 8" "first 2" "all 3" "first 1")
 
 logs=build/test-logs
 rm -rf "$logs"
@@ -158,11 +155,7 @@ start_jobs() {
         echo "1 0" >"$logs/$i.status"
       done
     else
-      if [[ ${job[*]:1} == "4 5" ]]; then
-        windows_and_release &
-      else
-        step_run "${job[1]}" &
-      fi
+      (for i in "${job[@]:1}"; do step_run "$i"; done) &
       running+=($!)
     fi
   done
