@@ -109,11 +109,12 @@ step_run() {
   return "$status"
 }
 # cpu_seconds BEFORE AFTER: the CPU seconds between two outputs of `times` (whose second line is
-# the user and system time of the finished child processes, as "1m2.345s 0m6.789s").
+# the user and system time of the finished child processes, as "1m2.345s 0m6.789s", with the
+# locale's decimal mark).
 cpu_seconds() {
   local before after
   before=$(sed -n 2p "$1") after=$(sed -n 2p "$2")
-  awk -v b="$before" -v a="$after" 'function s(t,  p) { split(t, p, /[ms]/); return p[1] * 60 + p[2] }
+  awk -v b="$before" -v a="$after" 'function s(t,  p) { sub(",", ".", t); split(t, p, /[ms]/); return p[1] * 60 + p[2] }
     function total(line,  f) { split(line, f, " "); return s(f[1]) + s(f[2]) }
     BEGIN { printf "%d\n", total(a) - total(b) + 0.5 }'
 }
