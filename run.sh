@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-tools/ensure-packages.sh cmake ninja-build g++ googletest libbenchmark-dev >&2
+tools/ensure-packages.sh cmake ninja-build g++ libgtest-dev libbenchmark-dev >&2
 
 mkdir -p build
 log=build/run.log

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 repetitions=${1:-9}
 
-tools/ensure-packages.sh cmake ninja-build g++ googletest libbenchmark-dev >&2
+tools/ensure-packages.sh cmake ninja-build g++ libgtest-dev libbenchmark-dev >&2
 cmake --preset native >/dev/null
 cmake --build --preset native --target strellix_bench >/dev/null
 

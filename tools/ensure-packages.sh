@@ -6,10 +6,22 @@
 # usage: ensure-packages.sh PACKAGE...
 set -euo pipefail
 
+# A name without an architecture is this machine's own package, or an architecture-independent
+# one: with libgtest-dev and libgtest-dev:i386 both there, the bare name would match both.
+native=$(dpkg --print-architecture)
+installed() {
+  local status
+  if [[ "$1" != *:* ]] && status=$(dpkg-query -W -f='${Status}' "$1:$native" 2>/dev/null); then
+    [[ "$status" == "install ok installed" ]]
+    return
+  fi
+  status=$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]]
+}
+
 missing=()
 for package in "$@"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+  installed "$package" || missing+=("$package")
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 

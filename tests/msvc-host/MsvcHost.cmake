@@ -14,10 +14,15 @@ add_custom_command(OUTPUT ${msvc_build}/kernel32.lib
   COMMAND ${STRELLIX_DLLTOOL} -m i386 -d ${msvc_source}/kernel32.def -l ${msvc_build}/kernel32.lib -k
   DEPENDS ${msvc_source}/kernel32.def
   COMMENT "Import library of the MSVC-ABI host")
+# Its warnings are errors where the build's are (the presets).
+set(msvc_warning_as_error "")
+if(CMAKE_COMPILE_WARNING_AS_ERROR)
+  set(msvc_warning_as_error -Werror)
+endif()
 add_custom_command(OUTPUT ${msvc_build}/MsvcHost.obj
   COMMAND ${CMAKE_COMMAND} -E make_directory ${msvc_build}
   COMMAND ${STRELLIX_MSVC_CLANG} --target=i686-pc-windows-msvc -std=c++20 -O2 -ffreestanding
-    -fno-builtin -fno-exceptions -fno-rtti -fno-stack-protector -Wall -Wextra -Werror
+    -fno-builtin -fno-exceptions -fno-rtti -fno-stack-protector -Wall -Wextra ${msvc_warning_as_error}
     -c ${msvc_source}/MsvcHost.cpp -o ${msvc_build}/MsvcHost.obj
   DEPENDS ${msvc_source}/MsvcHost.cpp
   COMMENT "Compiling the MSVC-ABI host (clang, i686-pc-windows-msvc)")
