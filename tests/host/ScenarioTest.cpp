@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/Quoting.h"
 #include "host/Transcript.h"
 
 namespace host {

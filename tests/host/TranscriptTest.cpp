@@ -9,6 +9,8 @@
 #include <streambuf>
 #include <string>
 
+#include "host/Quoting.h"
+
 namespace host {
 namespace {
 
@@ -32,6 +34,29 @@ TEST(QuoteText, ShowsEveryByteUnambiguously) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.quoted);
     EXPECT_EQ(quoteText(c.bytes), c.quoted);
+  }
+}
+
+// A message echoes what it was given: bytes outside printable ASCII as the transcript escapes
+// them, everything printable (quotes and backslashes too) as it is.
+TEST(ShownBytes, EscapeOnlyWhatIsNotPrintable) {
+  struct Case {
+    std::string bytes;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"say \"hi\" \\ ~", "say \"hi\" \\ ~"},
+      {"a\tb\nc\rd", "a\\tb\\nc\\rd"},
+      {"\xef\xbb\xbf"
+       "bot",
+       "\\xef\\xbb\\xbfbot"},
+      {"\x01\x1f\x7f\x80\xff", "\\x01\\x1f\\x7f\\x80\\xff"},
+      {std::string("a\0b", 3), "a\\x00b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(shownBytes(c.bytes), c.shown);
   }
 }
 
