@@ -43,7 +43,9 @@ int main(int argc, char** argv) {
   }
   const auto callback = host::refWord(&countReport);
   for (std::uint32_t bot = 1; bot <= kBots; ++bot) {
-    host::EventRecord connect(bot, host::kConnect, {kVersion, callback});
+    host::EventRecord connect(bot, host::kConnect);
+    connect.setSlot(0, kVersion);
+    connect.setSlot(1, callback);
     talk(*static_cast<::BotEvent*>(connect.data()));
   }
   std::printf("%u bots connected, %u reports\n", static_cast<unsigned>(kBots),
