@@ -215,8 +215,7 @@ Outcome World::sendNumbers(const Step& step, InCode code) {
     fields.push_back(numberField("p" + std::to_string(given.numbers.size()), slot.number));
     given.numbers.push_back(slot.number);
   }
-  sendTyped(*bot, code, std::move(fields), given);
-  return Outcome{};
+  return sendTyped(*bot, code, std::move(fields), given);
 }
 
 Outcome World::sendConnect(const Step& step) {
@@ -224,14 +223,13 @@ Outcome World::sendConnect(const Step& step) {
   const Bot* bot = eventBot(step.handle, refusal);
   if (bot == nullptr) return refusal;
   const std::string version = std::to_string(step.major) + "." + std::to_string(step.minor);
-  Given given;
-  given.numbers = {versionWord(step.major, step.minor)};
-  given.withCallback = step.withCallback;
-  sendTyped(
+  return sendTyped(
       *bot, kConnect,
       {wordField("version", version), wordField("callback", step.withCallback ? "yes" : "none")},
-      given);
-  return Outcome{};
+      {.numbers = {versionWord(step.major, step.minor)},
+       .player = nullptr,
+       .command = nullptr,
+       .withCallback = step.withCallback});
 }
 
 Outcome World::sendBall(const Step& step) {
@@ -240,16 +238,15 @@ Outcome World::sendBall(const Step& step) {
   if (bot == nullptr) return refusal;
   if (step.player.empty()) {
     bot->ball.setCarrier(kNoCarrier);
-    sendTyped(*bot, kBallUpdate, {wordField("carrier", "free")}, Given{});
-    return Outcome{};
+    return sendTyped(*bot, kBallUpdate, {wordField("carrier", "free")}, Given{});
   }
   const Player* carrier = findPlayer(step.player);
   if (carrier == nullptr) return bad("no player named " + step.player);
   bot->ball.setCarrier(carrier->record->ident());
-  sendTyped(*bot, kBallUpdate,
-            {numberField("carrier", carrier->record->ident()), labelField("name", carrier->name)},
-            Given{});
-  return Outcome{};
+  return sendTyped(
+      *bot, kBallUpdate,
+      {numberField("carrier", carrier->record->ident()), labelField("name", carrier->name)},
+      Given{});
 }
 
 Outcome World::sendCommand(const Step& step) {
@@ -259,11 +256,8 @@ Outcome World::sendCommand(const Step& step) {
   const Player* player = findPlayer(step.player);
   if (player == nullptr) return bad("no player named " + step.player);
   const CommandRecord command(step.text);
-  Given given;
-  given.player = player;
-  given.command = &command;
-  sendTyped(*bot, kCommand, {wordField("from", player->name), textField("word", step.text)}, given);
-  return Outcome{};
+  return sendTyped(*bot, kCommand, {wordField("from", player->name), textField("word", step.text)},
+                   {.numbers = {}, .player = player, .command = &command, .withCallback = true});
 }
 
 // Any code, with the slots given: numbers as they are, references as the records they name.
@@ -296,7 +290,8 @@ Outcome World::sendRaw(const Step& step) {
 // Fills each slot with what the code's row says that it holds: the numbers given, in order, for
 // its numbers (the row has as many as are given); the bot's, the world's or the given records for
 // its references; no callback when Connect is to carry none.
-void World::sendTyped(const Bot& bot, InCode code, std::vector<Field> fields, const Given& given) {
+Outcome World::sendTyped(const Bot& bot, InCode code, std::vector<Field> fields,
+                         const Given& given) {
   const IncomingCode& row = *incomingCode(code);
   std::array<std::uintptr_t, kEventSlotCount> slots{};
   const Addresses records = addresses(&bot, given.player, given.command);
@@ -308,6 +303,7 @@ void World::sendTyped(const Bot& bot, InCode code, std::vector<Field> fields, co
     slots[i] = slotWord(holds, value, records);
   }
   send(in(bot.handle, row.name, std::move(fields)), code, slots);
+  return Outcome{};
 }
 
 void World::send(const Entry& entry, std::uint32_t code,

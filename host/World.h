@@ -89,7 +89,7 @@ class World : private EventReceiver {
   Outcome sendCommand(const Step& step);
   Outcome sendRaw(const Step& step);
   // Sends `bot` the event with `code`, its slots filled as the code's row says; `fields` show it.
-  void sendTyped(const Bot& bot, InCode code, std::vector<Field> fields, const Given& given);
+  Outcome sendTyped(const Bot& bot, InCode code, std::vector<Field> fields, const Given& given);
   // Writes the event's transcript entry, then calls the plug-in with it.
   void send(const Entry& entry, std::uint32_t code,
             const std::array<std::uintptr_t, kEventSlotCount>& slots);
