@@ -153,8 +153,12 @@ class Reader {
     return true;
   }
   bool name(std::size_t i, std::string& out);
+  // Whether argument i is `word` as a bare word: a quoted text never is one.
+  bool isWord(std::size_t i, const char* word) const {
+    return !args_[i].quoted && args_[i].text == word;
+  }
   bool keyword(std::size_t i, const char* word) {
-    if (!args_[i].quoted && args_[i].text == word) return true;
+    if (isWord(i, word)) return true;
     return fail(std::string("expected '") + word + "', got '" + args_[i].text + "'");
   }
   bool version(std::size_t i);
@@ -272,7 +276,7 @@ bool Reader::readArguments() {
       break;
     case StepKind::kConnect:
       if (!arity(2, 3) || !handle() || !version(1)) return false;
-      step_.withCallback = args_.size() == 2 || args_[2].text != kNoCallbackWord;
+      step_.withCallback = args_.size() == 2 || !isWord(2, kNoCallbackWord);
       ok = args_.size() == 2 || keyword(2, kNoCallbackWord);
       break;
     case StepKind::kEnter:
@@ -307,7 +311,7 @@ bool Reader::readArguments() {
       break;
     case StepKind::kBall:
       if (!arity(2, 2) || !handle()) return false;
-      if (!args_[1].quoted && args_[1].text == kFreeWord) return true;
+      if (isWord(1, kFreeWord)) return true;
       ok = name(1, step_.player);
       break;
     case StepKind::kNote:
