@@ -276,8 +276,8 @@ bool Reader::readArguments() {
       break;
     case StepKind::kConnect:
       if (!arity(2, 3) || !handle() || !version(1)) return false;
-      step_.withCallback = args_.size() == 2 || !isWord(2, kNoCallbackWord);
-      ok = args_.size() == 2 || keyword(2, kNoCallbackWord);
+      step_.withCallback = args_.size() == 2;  // a third word can only be nocallback
+      ok = step_.withCallback || keyword(2, kNoCallbackWord);
       break;
     case StepKind::kEnter:
       if (args_.size() == 2 || !arity(1, 3) || !handle())
