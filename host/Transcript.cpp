@@ -64,7 +64,8 @@ Field referencedText(std::string key, const char* text) {
 
 std::string formatText(const Entry& entry) {
   if (entry.direction == Direction::kNote) {
-    return "# " + (entry.fields.empty() ? "" : escapeText(entry.fields[0].value));
+    const std::string text = entry.fields.empty() ? "" : escapeText(entry.fields[0].value);
+    return std::string(directionMark(entry.direction)) + " " + text;
   }
   std::string line = directionMark(entry.direction);
   if (entry.bot) line += " " + std::to_string(*entry.bot);
