@@ -91,7 +91,7 @@ class StaticList {
     while (node != nullptr) {
       ListNode* next = node->next;
       release(node);
-      node = next == head_ ? nullptr : next;  // a corrupted, circular list still ends
+      node = next == head_ ? nullptr : next;  // ends also if corruption linked the tail to head
     }
     head_ = nullptr;
     tail_ = nullptr;
@@ -102,7 +102,7 @@ class StaticList {
   ListNode* find(const T* item) const noexcept {
     for (ListNode* node = head_; node != nullptr; node = node->next) {
       if (node->item == item) return node;
-      if (node->next == head_) break;  // never loop on a circular list
+      if (node->next == head_) break;  // ends also if corruption linked the tail to head
     }
     return nullptr;
   }

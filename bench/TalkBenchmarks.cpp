@@ -57,13 +57,13 @@ class BenchHost {
     for (std::uint16_t ident = 1; ident <= kPlayers; ++ident) {
       const std::uint8_t ship = ident == kBarredCarrier ? 0 : 1;
       players_.push_back(std::make_unique<host::PlayerRecord>(ident, 0, ship));
-      list_.append(players_.back().get());
+      list_.append(players_.back()->address());
     }
     for (std::size_t ship = 1; ship < host::kShipCount; ++ship) ships_.setBallCarryAllowed(ship, 1);
     if (!library_.load(path)) return;
     for (std::uint32_t handle = 1; handle <= bots; ++handle) {
       Event connect(handle, host::kConnect, {nullptr, nullptr, list_.address()});
-      connect.setWord(0, std::uint32_t{6} << 16 | 6);
+      connect.setWord(0, host::versionWord(6, 6));
       host::putRef(connect.data(), host::eventSlotAt(1),
                    reinterpret_cast<const void*>(&countCallback));
       send(connect);

@@ -62,33 +62,29 @@ constexpr std::array<std::uint32_t, 8> kKnownCodes = {0, 1, 3, 4, 5, 18, 20, 32}
 
 // ---- What the plug-in sends ----------------------------------------------------------------
 
-std::vector<Outgoing> sent;  // what the plug-in sent during the current event
+std::vector<SentEvent> sent;  // what the plug-in sent during the current event
 
-// Keeps each event as the model states it: the text copied, its slot's number left at 0.
 class Recorder final : public host::EventReceiver {
  public:
   void received(std::size_t callback, const host::OutgoingEvent& event) override {
-    Outgoing seen;
-    seen.callback = static_cast<int>(callback);
-    seen.handle = event.handle;
-    seen.code = event.code;
-    for (std::size_t i = 0; i < seen.slots.size(); ++i) {
-      seen.slots[i] = i == event.textSlot ? 0 : event.slots[i];
-    }
-    seen.textMissing = event.text == nullptr;
-    if (event.text != nullptr) seen.text = event.text;
-    sent.push_back(seen);
+    sent.push_back(host::keep(callback, event));
   }
 };
 
 // The host's callbacks that the input chooses among.
 constexpr std::size_t kCallbacks = 3;
 
-[[noreturn]] void fail(const char* what, const std::vector<Outgoing>& expected) {
+void print(const std::vector<SentEvent>& events) {
+  for (const SentEvent& e : events) {
+    std::fprintf(stderr, "  via callback %d %s\n", e.callback, host::describe(e).c_str());
+  }
+}
+
+[[noreturn]] void fail(const char* what, const std::vector<SentEvent>& expected) {
   std::fprintf(stderr, "MODEL MISMATCH: %s\nexpected:\n", what);
-  for (const Outgoing& e : expected) std::fprintf(stderr, "  %s\n", describe(e).c_str());
+  print(expected);
   std::fprintf(stderr, "sent:\n");
-  for (const Outgoing& e : sent) std::fprintf(stderr, "  %s\n", describe(e).c_str());
+  print(sent);
   std::abort();
 }
 
@@ -140,8 +136,8 @@ class Driver {
     return choice == count ? kNoRecord : static_cast<int>(choice);
   }
 
-  Incoming readEvent(Input& in, std::uint8_t op) {
-    Incoming event;
+  ChosenEvent readEvent(Input& in, std::uint8_t op) {
+    ChosenEvent event;
     event.handle = in.pick(kHandles);
     event.code = kKnownCodes[op];
     switch (event.code) {
@@ -174,15 +170,15 @@ class Driver {
 
   // Slots that carry a reference get the address of the record chosen; the others carry plain
   // values from the input, which the plug-in must keep or ignore, never follow.
-  void deliver(const Incoming& in) {
+  void deliver(const ChosenEvent& in) {
     std::array<std::uintptr_t, host::kEventSlotCount> slots{};
     for (std::size_t i = 0; i < slots.size(); ++i) slots[i] = in.raw[i];
     switch (in.code) {
       case host::kConnect:
         slots[0] = in.version;
-        slots[1] = in.callback == kNoCallback ? 0
-                                              : reinterpret_cast<std::uintptr_t>(host::callbackFor(
-                                                    static_cast<std::size_t>(in.callback)));
+        slots[1] = in.callback == kNoCallback
+                       ? 0
+                       : host::refWord(host::callbackFor(static_cast<std::size_t>(in.callback)));
         slots[2] = address(in.list, &HostWorld::list);
         break;
       case host::kSettings:
@@ -202,7 +198,7 @@ class Driver {
     for (std::size_t i = 0; i < slots.size(); ++i) event.setSlot(i, slots[i]);
 
     sent.clear();
-    const std::vector<Outgoing> expected = model_.expect(in);
+    const std::vector<SentEvent> expected = model_.expect(in);
     library_.talk(event.data());
     if (sent.size() != expected.size()) fail("a different number of events", expected);
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -212,7 +208,7 @@ class Driver {
 
   std::uintptr_t address(int index, const void* (HostWorld::*of)(std::size_t) const) const {
     if (index == kNoRecord) return 0;
-    return reinterpret_cast<std::uintptr_t>((world_.*of)(static_cast<std::size_t>(index)));
+    return host::refWord((world_.*of)(static_cast<std::size_t>(index)));
   }
 
   void changeWorld(Input& in, std::uint8_t op) {
@@ -242,7 +238,7 @@ class Driver {
         const std::size_t ball = in.byte() % kBalls;
         const std::uint8_t choice = in.byte() % 8;
         const std::uint16_t carrier = choice < kPlayers    ? world_.state().players[choice].ident
-                                      : choice == kPlayers ? std::uint16_t{0xFFFF}
+                                      : choice == kPlayers ? host::kNoCarrier
                                                            : in.u16();
         world_.setCarrier(ball, carrier);
         break;

@@ -1,9 +1,11 @@
 #include "fuzz/FuzzWorld.h"
 
+#include "host/HostBytes.h"
+
 namespace fuzz {
 
 HostWorld::HostWorld() {
-  for (auto& player : players_) player = std::make_unique<host::PlayerRecord>(0, 0, 0);
+  for (auto& player : players_) player = std::make_unique<host::Block>(host::kPlayerRecordSize);
   for (auto& command : commands_) command = std::make_unique<host::CommandRecord>("");
   reset();
 }
@@ -18,28 +20,28 @@ void HostWorld::reset() {
   for (std::size_t block = 0; block < kBlocks; ++block) {
     for (std::size_t ship = 0; ship < kShips; ++ship) setBallCarryAllowed(block, ship, 0);
   }
-  for (std::size_t i = 0; i < kBalls; ++i) setCarrier(i, 0xFFFF);
+  for (std::size_t i = 0; i < kBalls; ++i) setCarrier(i, host::kNoCarrier);
   const std::array<const char*, kCommands> words = {"about", "About", "abou", "about "};
   for (std::size_t i = 0; i < kCommands; ++i) setWord(i, words[i], false);
 }
 
 void HostWorld::setPlayer(std::size_t player, const PlayerState& value) {
   state_.players[player] = value;
-  players_[player]->setIdent(value.ident);
-  players_[player]->setAccessLevel(value.accessLevel);
-  players_[player]->setShip(value.ship);
+  void* record = players_[player]->data();
+  host::put16(record, host::kPlayerIdentAt, value.ident);
+  host::put32(record, host::kPlayerAccessLevelAt, value.accessLevel);
+  host::put8(record, host::kPlayerShipAt, value.ship);
 }
 
+// The list's header stays where it is (a session may hold it): its old entries are removed, the
+// new ones appended.
 void HostWorld::setList(std::size_t list, const std::vector<int>& entries) {
+  const auto item = [this](int entry) {
+    return entry == kNoEntry ? nullptr : player(static_cast<std::size_t>(entry));
+  };
+  for (int entry : state_.lists[list]) lists_[list].remove(item(entry));
   state_.lists[list] = entries;
-  lists_[list].clear();
-  for (int entry : entries) {
-    if (entry == kNoEntry) {
-      lists_[list].appendEmptyNode();
-    } else {
-      lists_[list].append(players_[static_cast<std::size_t>(entry)].get());
-    }
-  }
+  for (int entry : entries) lists_[list].append(item(entry));
 }
 
 void HostWorld::setBallCarryAllowed(std::size_t block, std::size_t ship, std::uint16_t value) {
@@ -55,8 +57,7 @@ void HostWorld::setCarrier(std::size_t ball, std::uint16_t carrier) {
 void HostWorld::setWord(std::size_t command, const std::string& word, bool missing) {
   state_.words[command] = word;
   state_.wordMissing[command] = missing;
-  commands_[command] =
-      missing ? host::CommandRecord::withoutWord() : std::make_unique<host::CommandRecord>(word);
+  commands_[command] = std::make_unique<host::CommandRecord>(word);
 }
 
 }  // namespace fuzz

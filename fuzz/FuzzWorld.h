@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "host/HostLayout.h"
 #include "host/HostRecords.h"
 #include "tests/support/GuardedPage.h"
+#include "tests/support/WordlessCommand.h"
 
 // The small host world of the fuzz target: a few players, two player lists, two ShipSettings
 // blocks, two balls and a few command records. Each exists twice: as plain values (`WorldState`),
@@ -22,7 +24,7 @@ inline constexpr std::size_t kLists = 2;
 inline constexpr std::size_t kBlocks = 2;
 inline constexpr std::size_t kBalls = 2;
 inline constexpr std::size_t kCommands = 4;
-inline constexpr std::size_t kShips = 8;
+inline constexpr std::size_t kShips = host::kShipCount;
 inline constexpr int kNoEntry = -1;  // a list node that carries no player
 
 struct PlayerState {
@@ -35,7 +37,7 @@ struct WorldState {
   std::array<PlayerState, kPlayers> players;
   std::array<std::vector<int>, kLists> lists;  // player indexes in node order, or kNoEntry
   std::array<std::array<std::uint16_t, kShips>, kBlocks> ballCarryAllowed;
-  std::array<std::uint16_t, kBalls> carriers;  // 0xFFFF: nobody holds the ball
+  std::array<std::uint16_t, kBalls> carriers;  // host::kNoCarrier: nobody holds the ball
   std::array<std::string, kCommands> words;    // as the host keeps them, NUL bytes included
   std::array<bool, kCommands> wordMissing;     // the record's word reference is empty
 };
@@ -56,19 +58,24 @@ class HostWorld {
   void setWord(std::size_t command, const std::string& word, bool missing);
 
   const WorldState& state() const { return state_; }
-  const void* player(std::size_t i) const { return players_[i]->address(); }
+  const void* player(std::size_t i) const { return players_[i]->data(); }
   const void* list(std::size_t i) const { return lists_[i].address(); }
   const void* block(std::size_t i) const { return blocks_[i].address(); }
   const void* ball(std::size_t i) const { return balls_[i].address(); }
-  const void* command(std::size_t i) const { return commands_[i]->address(); }
+  const void* command(std::size_t i) const {
+    return state_.wordMissing[i] ? wordless_[i].address() : commands_[i]->address();
+  }
 
  private:
   WorldState state_{};
-  std::array<std::unique_ptr<host::PlayerRecord>, kPlayers> players_;
+  // Player records as bytes, since a fuzz input changes a player's ident and level in place (a
+  // host's PlayerRecord changes only the ship); each is in a list as its address.
+  std::array<std::unique_ptr<host::Block>, kPlayers> players_;
   std::array<host::PlayerList, kLists> lists_;
   std::array<host::GuardedShipSettings, kBlocks> blocks_;  // a read past ship 7 faults
   std::array<host::BallRecord, kBalls> balls_;
   std::array<std::unique_ptr<host::CommandRecord>, kCommands> commands_;
+  std::array<host::WordlessCommand, kCommands> wordless_;  // for a word that is missing
 };
 
 }  // namespace fuzz

@@ -13,18 +13,8 @@ constexpr char kHostTooOld[] =
 constexpr char kDisconnected[] = "DLL plugin disconnected.";
 constexpr char kAboutText[] = "Strellix by Dorvath (strellix@dorvath.invalid)";
 constexpr std::uint32_t kHighestServedLevel = 12;
-constexpr std::uint16_t kNobody = 0xFFFF;
 
 }  // namespace
-
-std::string describe(const Outgoing& event) {
-  std::string line = "handle " + std::to_string(event.handle) + " via callback " +
-                     std::to_string(event.callback) + " code " + std::to_string(event.code);
-  for (std::size_t i = 0; i < event.slots.size(); ++i) {
-    line += " p" + std::to_string(i) + " " + std::to_string(event.slots[i]);
-  }
-  return line + (event.textMissing ? " text (none)" : " text \"" + event.text + "\"");
-}
 
 HostModel::Bot& HostModel::botOf(std::uint32_t handle) {
   for (Bot& bot : bots_) {
@@ -34,8 +24,8 @@ HostModel::Bot& HostModel::botOf(std::uint32_t handle) {
   return bots_.back();
 }
 
-std::vector<Outgoing> HostModel::expect(const Incoming& event) {
-  std::vector<Outgoing> out;
+std::vector<SentEvent> HostModel::expect(const ChosenEvent& event) {
+  std::vector<SentEvent> out;
   Bot& bot = botOf(event.handle);  // every event makes a session for a new handle
   if (bot.stopped) return out;
   switch (event.code) {
@@ -61,7 +51,7 @@ std::vector<Outgoing> HostModel::expect(const Incoming& event) {
 }
 
 // Major 6 with minor 6 or more is accepted; a newer major is out of date; the rest is too old.
-void HostModel::connect(Bot& bot, const Incoming& event, std::vector<Outgoing>& out) const {
+void HostModel::connect(Bot& bot, const ChosenEvent& event, std::vector<SentEvent>& out) const {
   bot.callback = event.callback;
   bot.list = event.list;
   const std::uint32_t major = event.version >> 16;
@@ -77,7 +67,8 @@ void HostModel::connect(Bot& bot, const Incoming& event, std::vector<Outgoing>& 
   }
 }
 
-void HostModel::command(const Bot& bot, const Incoming& event, std::vector<Outgoing>& out) const {
+void HostModel::command(const Bot& bot, const ChosenEvent& event,
+                        std::vector<SentEvent>& out) const {
   if (event.player == kNoRecord || event.command == kNoRecord) return;
   const PlayerState& player = world_.players[static_cast<std::size_t>(event.player)];
   const auto command = static_cast<std::size_t>(event.command);
@@ -91,11 +82,11 @@ void HostModel::command(const Bot& bot, const Incoming& event, std::vector<Outgo
 // Every list entry whose ident is the carrier's and whose ship (0 to 7) may not carry the ball is
 // told the first ship that may, counted from 1; nothing when no ship may. Entries without a player
 // and ships beyond the eight are passed over.
-void HostModel::ballUpdate(const Bot& bot, const Incoming& event,
-                           std::vector<Outgoing>& out) const {
+void HostModel::ballUpdate(const Bot& bot, const ChosenEvent& event,
+                           std::vector<SentEvent>& out) const {
   if (bot.block == kNoRecord || event.ball == kNoRecord || bot.list == kNoRecord) return;
   const std::uint16_t carrier = world_.carriers[static_cast<std::size_t>(event.ball)];
-  if (carrier == kNobody) return;
+  if (carrier == host::kNoCarrier) return;
   const auto& allowed = world_.ballCarryAllowed[static_cast<std::size_t>(bot.block)];
   std::size_t first = 0;
   while (first < kShips && allowed[first] == 0) ++first;
@@ -109,9 +100,9 @@ void HostModel::ballUpdate(const Bot& bot, const Incoming& event,
 }
 
 // Sent only through a callback that the bot's Connect handed over, and never for handle 0.
-void HostModel::report(const Bot& bot, const char* text, std::vector<Outgoing>& out) {
+void HostModel::report(const Bot& bot, const char* text, std::vector<SentEvent>& out) {
   if (bot.callback == kNoCallback || bot.handle == 0) return;
-  Outgoing event;
+  SentEvent event;
   event.callback = bot.callback;
   event.handle = bot.handle;
   event.code = host::kReport;
@@ -120,14 +111,14 @@ void HostModel::report(const Bot& bot, const char* text, std::vector<Outgoing>& 
 }
 
 void HostModel::message(const Bot& bot, std::uint16_t ident, const std::string& text,
-                        std::vector<Outgoing>& out) {
+                        std::vector<SentEvent>& out) {
   if (bot.callback == kNoCallback || bot.handle == 0) return;
-  Outgoing event;
+  SentEvent event;
   event.callback = bot.callback;
   event.handle = bot.handle;
   event.code = host::kPlayerMessage;
-  event.slots[0] = 5;
-  event.slots[2] = ident;
+  event.slots[host::kMessageTypeSlot] = host::kPrivateMessage;
+  event.slots[host::kMessageToSlot] = ident;
   event.text = text;
   out.push_back(event);
 }

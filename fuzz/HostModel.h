@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fuzz/FuzzWorld.h"
+#include "tests/support/SentEvent.h"
 
 // A plain model of what the plug-in must send, written from the host's side: per bot handle the
 // outcome of the handshake, the stopped state and what the last Connect and Settings handed over;
@@ -13,25 +14,13 @@
 // outgoing events that must follow, in order.
 namespace fuzz {
 
-inline constexpr int kNoCallback = -1;
+using host::kNoCallback;
+using host::SentEvent;
 inline constexpr int kNoRecord = -1;  // an empty reference in an event slot
 
-// One outgoing event as the host sees it. `text` is the text that the text slot (Report p0,
-// PlayerMessage p3) referenced, copied during the callback; every other slot is compared as is.
-struct Outgoing {
-  int callback = kNoCallback;
-  std::uint32_t handle = 0;
-  std::uint32_t code = 0;
-  std::array<std::uintptr_t, 6> slots{};  // the text slot holds 0 here
-  bool textMissing = false;
-  std::string text;
-
-  bool operator==(const Outgoing&) const = default;
-};
-std::string describe(const Outgoing& event);
-
-// One incoming event, in the world's terms: which records its references name.
-struct Incoming {
+// One incoming event as the input chose it, in the world's terms: which records its references
+// name. The driver builds the event record from it.
+struct ChosenEvent {
   std::uint32_t handle = 0;
   std::uint32_t code = 0;
   std::uint32_t version = 0;           // Connect
@@ -51,7 +40,7 @@ class HostModel {
   // The library was (re)loaded: no bot has a session.
   void reset() { bots_.clear(); }
   // The events that `event` must cause, and the model's state after it.
-  std::vector<Outgoing> expect(const Incoming& event);
+  std::vector<SentEvent> expect(const ChosenEvent& event);
 
  private:
   struct Bot {
@@ -62,12 +51,12 @@ class HostModel {
     int block = kNoRecord;
   };
   Bot& botOf(std::uint32_t handle);
-  void connect(Bot& bot, const Incoming& event, std::vector<Outgoing>& out) const;
-  void command(const Bot& bot, const Incoming& event, std::vector<Outgoing>& out) const;
-  void ballUpdate(const Bot& bot, const Incoming& event, std::vector<Outgoing>& out) const;
-  static void report(const Bot& bot, const char* text, std::vector<Outgoing>& out);
+  void connect(Bot& bot, const ChosenEvent& event, std::vector<SentEvent>& out) const;
+  void command(const Bot& bot, const ChosenEvent& event, std::vector<SentEvent>& out) const;
+  void ballUpdate(const Bot& bot, const ChosenEvent& event, std::vector<SentEvent>& out) const;
+  static void report(const Bot& bot, const char* text, std::vector<SentEvent>& out);
   static void message(const Bot& bot, std::uint16_t ident, const std::string& text,
-                      std::vector<Outgoing>& out);
+                      std::vector<SentEvent>& out);
 
   const WorldState& world_;
   std::vector<Bot> bots_;

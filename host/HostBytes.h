@@ -61,9 +61,12 @@ inline std::uintptr_t getWord(const void* record, std::size_t at) {
 }
 
 // The text that a reference at `at` points to (null for the empty reference), its bytes copied
-// straight into a pointer. Never through an integer: g++ 12 bounds the length of a text reached
-// through a pointer made from an element of an integer array by the bytes left in that array after
-// the element, and then drops a longer text's characters when it copies one.
+// straight into a pointer. Never through an integer: g++ 12.2 (the mingw g++ that builds the
+// Windows host too), given strlen of a pointer converted from an element of an integer array,
+// bounds the text's length by the array's bytes after that element (11 for slots[3] on 32-bit) and
+// folds std::string's long-text test (> 15) to false, so a longer text copied where it can see the
+// array loses its end and overruns the stack. Nothing there is undefined; a copy in a function that
+// was not inlined only hid it (with -flto, the i686 transcripts came out garbled).
 inline const char* getText(const void* record, std::size_t at) {
   const char* text = nullptr;
   static_assert(sizeof text == kRef);

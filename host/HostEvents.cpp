@@ -1,19 +1,15 @@
 #include "host/HostEvents.h"
 
 #include <array>
-#include <cassert>
+#include <cstdio>
+#include <cstdlib>
 
 #include "host/HostBytes.h"
 
 namespace host {
 
 // The slots are read as numbers only, and the text straight from the record by getText, never
-// made from those numbers. g++ 12.2 (also the mingw g++ that builds the Windows host), given
-// strlen of a pointer converted from an element of an integer array, bounds the text's length by
-// the array's bytes after that element (11 for slots[3] on 32-bit) and folds std::string's
-// long-text test (> 15) to false, so a longer text copied where it can see the array loses its end
-// and overruns the stack. Nothing here is undefined; a copy made in a function that was not
-// inlined only hid it (with -flto and the copy inlined, the i686 transcripts came out garbled).
+// made from those numbers (the g++ 12 fault that getText's comment describes).
 OutgoingEvent readOutgoing(const void* event) {
   OutgoingEvent out;
   out.handle = get32(event, kEventHandleAt);
@@ -47,7 +43,10 @@ EventFn callbackFor(std::size_t index) {
 }
 
 Listening::Listening(EventReceiver& receiver) {
-  assert(listening == nullptr && "one receiver at a time");
+  if (listening != nullptr) {
+    std::fputs("host: a second receiver while one listens to the callbacks\n", stderr);
+    std::abort();
+  }
   listening = &receiver;
 }
 

@@ -14,9 +14,9 @@ namespace host {
 // ---- Incoming events: what each slot holds ----------------------------------------------------
 
 // What one slot of an incoming event holds. Only references are followed by the plug-in; a slot
-// that it does not read may hold anything.
+// that it does not follow may hold anything.
 enum class SlotHolds : std::uint8_t {
-  kUnused,    // not read by the plug-in: 0 from the typed steps, anything from a raw event
+  kUnused,    // never followed (Connect's p3 to p5 are kept): 0 from the typed steps, anything raw
   kNumber,    // a number, kept or compared, never followed
   kCallback,  // the host's callback for this bot
   kPlayers,   // the player list
@@ -55,19 +55,36 @@ constexpr const IncomingCode* incomingCode(std::uint32_t code) {
 
 // A Report's text is in p0. A PlayerMessage holds its type in p0 (always 5, a private message),
 // the addressee's ident in p2 and its text in p3.
-inline constexpr std::size_t kReportTextSlot = 0;
 inline constexpr std::size_t kMessageTypeSlot = 0;
 inline constexpr std::uintptr_t kPrivateMessage = 5;
 inline constexpr std::size_t kMessageToSlot = 2;
-inline constexpr std::size_t kMessageTextSlot = 3;
 inline constexpr std::size_t kNoTextSlot = kEventSlotCount;
 
+struct OutgoingCode {
+  OutCode code;
+  const char* name;      // the event's name in transcripts
+  std::size_t textSlot;  // the slot that references its text
+};
+
+inline constexpr OutgoingCode kOutgoingCodes[] = {
+    {kReport, "Report", 0},
+    {kPlayerMessage, "PlayerMessage", 3},
+};
+
+// The row of `code`, or null for a code that the host does not know (its slots are never
+// followed).
+constexpr const OutgoingCode* outgoingCode(std::uint32_t code) {
+  for (const OutgoingCode& row : kOutgoingCodes) {
+    if (row.code == code) return &row;
+  }
+  return nullptr;
+}
+
 // The slot that references the text of an outgoing event with `code`; kNoTextSlot for a code
-// that has none (a code the host does not know, whose slots are never followed).
+// that has none.
 constexpr std::size_t textSlotOf(std::uint32_t code) {
-  if (code == kReport) return kReportTextSlot;
-  if (code == kPlayerMessage) return kMessageTextSlot;
-  return kNoTextSlot;
+  const OutgoingCode* row = outgoingCode(code);
+  return row != nullptr ? row->textSlot : kNoTextSlot;
 }
 
 // One outgoing event as the host reads it during the callback. The text is valid only until the
@@ -106,7 +123,8 @@ inline constexpr std::size_t kCallbackCount = 8;
 EventFn callbackFor(std::size_t index);
 
 // Makes `receiver` the one that every callback hands its events to, for this object's lifetime.
-// One at a time; an event that arrives while nobody listens is dropped.
+// One at a time: a second while one listens ends the program (in every build), since one of the
+// two would lose its events unseen. An event that arrives while nobody listens is dropped.
 class Listening {
  public:
   explicit Listening(EventReceiver& receiver);

@@ -22,6 +22,16 @@ namespace host {
 
 inline constexpr std::size_t kRef = sizeof(void*);
 
+// A reference as the integer that an event slot carries.
+inline std::uintptr_t refWord(const void* target) {
+  return reinterpret_cast<std::uintptr_t>(target);
+}
+
+// The host's version in Connect's p0: major in the high 16 bits, minor in the low 16.
+constexpr std::uint32_t versionWord(std::uint16_t major, std::uint16_t minor) {
+  return std::uint32_t{major} << 16 | minor;
+}
+
 // The event record, both directions.
 inline constexpr std::size_t kEventHandleAt = 0;  // u32
 inline constexpr std::size_t kEventCodeAt = 4;    // u32
@@ -55,7 +65,8 @@ inline constexpr std::size_t kPlayerRecordSize = 160;
 inline constexpr std::size_t kCommandWordAt = 16;
 inline constexpr std::size_t kCommandRecordSize = kCommandWordAt + kRef;
 
-// BallRecord: the carrier's ident at byte 12, 0xFFFF for a free ball.
+// BallRecord: the carrier's ident at byte 12, kNoCarrier for a free ball (so no player may have
+// that ident).
 inline constexpr std::size_t kBallCarrierAt = 12;  // u16
 inline constexpr std::size_t kBallRecordSize = 16;
 inline constexpr std::uint16_t kNoCarrier = 0xFFFF;
@@ -79,6 +90,11 @@ inline constexpr std::size_t kNodeSize = 3 * kRef;
 // decorated name), so it is declared here; host-side code never looks inside it as a struct but
 // reads and writes its bytes at the positions above.
 using EventFn = void(HOST_CALL*)(::BotEvent& event);
+
+// A callback as the integer that Connect's p1 carries.
+inline std::uintptr_t refWord(EventFn callback) {
+  return reinterpret_cast<std::uintptr_t>(callback);
+}
 
 // The decorated names under which the host looks the entry point up.
 #if defined(_WIN32) && defined(__i386__)

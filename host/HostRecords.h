@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <list>
 #include <memory>
 #include <string>
@@ -17,13 +16,11 @@
 // host promises the plug-in; none may be copied or moved once its address has been handed out.
 namespace host {
 
-// A pointer-aligned block of `size` bytes at a fixed address: zeroed, or full of the host's noise.
+// A pointer-aligned block of `size` bytes at a fixed address, full of the host's noise.
 class Block {
  public:
-  enum class Fill { kZero, kNoise };
-  explicit Block(std::size_t size, Fill fill = Fill::kZero)
-      : words_((size + kRef - 1) / kRef, 0), size_(size) {
-    if (fill == Fill::kNoise) fillNoise(words_.data(), size_);
+  explicit Block(std::size_t size) : words_((size + kRef - 1) / kRef, 0), size_(size) {
+    fillNoise(words_.data(), size_);
   }
   Block(const Block&) = delete;
   Block& operator=(const Block&) = delete;
@@ -39,13 +36,11 @@ class Block {
 class PlayerRecord {
  public:
   PlayerRecord(std::uint16_t ident, std::uint32_t accessLevel, std::uint8_t ship)
-      : bytes_(kPlayerRecordSize, Block::Fill::kNoise) {
-    setIdent(ident);
-    setAccessLevel(accessLevel);
+      : bytes_(kPlayerRecordSize) {
+    put16(bytes_.data(), kPlayerIdentAt, ident);
+    put32(bytes_.data(), kPlayerAccessLevelAt, accessLevel);
     setShip(ship);
   }
-  void setIdent(std::uint16_t ident) { put16(bytes_.data(), kPlayerIdentAt, ident); }
-  void setAccessLevel(std::uint32_t level) { put32(bytes_.data(), kPlayerAccessLevelAt, level); }
   void setShip(std::uint8_t ship) { put8(bytes_.data(), kPlayerShipAt, ship); }
   std::uint16_t ident() const { return get16(bytes_.data(), kPlayerIdentAt); }
   std::uint8_t ship() const {
@@ -59,15 +54,8 @@ class PlayerRecord {
 
 class CommandRecord {
  public:
-  explicit CommandRecord(std::string word)
-      : word_(std::move(word)), bytes_(kCommandRecordSize, Block::Fill::kNoise) {
+  explicit CommandRecord(std::string word) : word_(std::move(word)), bytes_(kCommandRecordSize) {
     putRef(bytes_.data(), kCommandWordAt, word_.c_str());
-  }
-  // A record whose word reference is empty.
-  static std::unique_ptr<CommandRecord> withoutWord() {
-    auto record = std::make_unique<CommandRecord>("");
-    putRef(record->bytes_.data(), kCommandWordAt, nullptr);
-    return record;
   }
   const void* address() const { return bytes_.data(); }
 
@@ -78,7 +66,7 @@ class CommandRecord {
 
 class BallRecord {
  public:
-  BallRecord() : bytes_(kBallRecordSize, Block::Fill::kNoise) { setCarrier(kNoCarrier); }
+  BallRecord() : bytes_(kBallRecordSize) { setCarrier(kNoCarrier); }
   void setCarrier(std::uint16_t ident) { put16(bytes_.data(), kBallCarrierAt, ident); }
   const void* address() const { return bytes_.data(); }
 
@@ -89,7 +77,7 @@ class BallRecord {
 class ShipSettings {
  public:
   // Every ship's ballCarryAllowed starts at 0; the rest of each 144-byte record is noise.
-  ShipSettings() : bytes_(kShipSettingsSize, Block::Fill::kNoise) {
+  ShipSettings() : bytes_(kShipSettingsSize) {
     for (std::size_t ship = 0; ship < kShipCount; ++ship) setBallCarryAllowed(ship, 0);
   }
   void setBallCarryAllowed(std::size_t ship, std::uint16_t value) {
@@ -102,40 +90,36 @@ class ShipSettings {
 };
 
 // The host's player list: a header and one node per entry, linked in the shared node layout. The
-// host owns the nodes; the players belong to whoever added them and must outlive their entries.
-// A node may carry no player (a null item), which the plug-in must survive. Only the header's head
-// reference and each node's item and next are written; the header's other fields and every prev
-// are the host's own, left as noise, since the plug-in never reads them.
+// host owns the nodes; each node's item is the address of a player record (a PlayerRecord's), which
+// belongs to whoever added it and must outlive its entry. A node may carry no player (a null item),
+// which the plug-in must survive. Only the header's head reference and each node's item and next
+// are written; the header's other fields and every prev are the host's own, left as noise, since
+// the plug-in never reads them.
 class PlayerList {
  public:
-  PlayerList() : header_(kListHeaderSize, Block::Fill::kNoise) {
-    putRef(header_.data(), kListHeadAt, nullptr);
-  }
+  PlayerList() : header_(kListHeaderSize) { putRef(header_.data(), kListHeadAt, nullptr); }
   PlayerList(const PlayerList&) = delete;
   PlayerList& operator=(const PlayerList&) = delete;
 
-  void append(const PlayerRecord* player) { append(player ? player->address() : nullptr); }
-  void appendEmptyNode() { append(static_cast<const void*>(nullptr)); }
-  // Removes the first node carrying `player`; false when there is none.
-  bool remove(const PlayerRecord* player);
-  // Removes every node; the header stays where it is.
-  void clear() {
-    nodes_.clear();
-    putRef(header_.data(), kListHeadAt, nullptr);
-  }
+  // Links a node carrying `item` after the last one: one step whatever the list's length.
+  void append(const void* item);
+  // Removes the first node carrying `item`; false when there is none. Linear.
+  bool remove(const void* item);
+  // A record goes in by its address(): a pointer to the record object itself is refused here, as
+  // it would never match an item.
+  template <typename Record>
+  void append(const Record* record) = delete;
+  template <typename Record>
+  bool remove(const Record* record) = delete;
   const void* address() const { return header_.data(); }
-  std::size_t size() const { return nodes_.size(); }
 
  private:
-  void append(const void* item);
-
   Block header_;
   std::list<std::unique_ptr<Block>> nodes_;
 };
 
-// Links the new node after the last one (or as the head): one step whatever the list's length.
 inline void PlayerList::append(const void* item) {
-  auto node = std::make_unique<Block>(kNodeSize, Block::Fill::kNoise);
+  auto node = std::make_unique<Block>(kNodeSize);
   putRef(node->data(), kNodeItemAt, item);
   putRef(node->data(), kNodeNextAt, nullptr);
   if (nodes_.empty()) {
@@ -146,11 +130,10 @@ inline void PlayerList::append(const void* item) {
   nodes_.push_back(std::move(node));
 }
 
-inline bool PlayerList::remove(const PlayerRecord* player) {
+inline bool PlayerList::remove(const void* item) {
   void* previous = nullptr;
   for (auto it = nodes_.begin(); it != nodes_.end(); ++it) {
-    if (getWord((*it)->data(), kNodeItemAt) ==
-        reinterpret_cast<std::uintptr_t>(player->address())) {
+    if (getWord((*it)->data(), kNodeItemAt) == refWord(item)) {
       const std::uintptr_t next = getWord((*it)->data(), kNodeNextAt);
       if (previous == nullptr) {
         putWord(header_.data(), kListHeadAt, next);
@@ -169,15 +152,10 @@ inline bool PlayerList::remove(const PlayerRecord* player) {
 // slots not given are 0); the 8 bytes after the slots are the host's own and hold noise.
 class EventRecord {
  public:
-  EventRecord(std::uint32_t handle, std::uint32_t code) : bytes_(kEventSize, Block::Fill::kNoise) {
+  EventRecord(std::uint32_t handle, std::uint32_t code) : bytes_(kEventSize) {
     put32(bytes_.data(), kEventHandleAt, handle);
     put32(bytes_.data(), kEventCodeAt, code);
     for (std::size_t slot = 0; slot < kEventSlotCount; ++slot) setSlot(slot, 0);
-  }
-  EventRecord(std::uint32_t handle, std::uint32_t code, std::initializer_list<std::uintptr_t> slots)
-      : EventRecord(handle, code) {
-    std::size_t slot = 0;
-    for (std::uintptr_t value : slots) setSlot(slot++, value);
   }
   void setSlot(std::size_t slot, std::uintptr_t value) {
     putWord(bytes_.data(), eventSlotAt(slot), value);

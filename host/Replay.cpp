@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "host/Quoting.h"
 #include "host/Scenario.h"
 
 namespace host {
@@ -44,7 +45,7 @@ ReplayEnd replay(std::FILE* input, const std::string& name, World& world,
   for (std::uint64_t number = 1;; ++number) {
     const auto badLine = [&](const std::string& why) {
       std::string message = name;
-      message.append(":").append(std::to_string(number)).append(": ").append(why);
+      message.append(":").append(std::to_string(number)).append(": ").append(shownBytes(why));
       return ReplayEnd{ReplayEnd::Kind::kBadLine, std::move(message)};
     };
     const LineReader::Result read = reader.next(line);

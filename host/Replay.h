@@ -37,8 +37,9 @@ class LineReader {
 struct ReplayEnd {
   enum class Kind { kDone, kBadLine, kLoadFailed, kReadFailed, kWriteFailed };
   Kind kind = Kind::kDone;
-  // kBadLine: "NAME:LINE: why"; kLoadFailed: the loader's words; kReadFailed: "cannot read NAME:
-  // " and the system's words; kWriteFailed: the transcript's error().
+  // kBadLine: "NAME:LINE: why", the bytes of why that are not printable ASCII escaped as the
+  // transcript escapes them (shownBytes); kLoadFailed: the loader's words; kReadFailed: "cannot
+  // read NAME: " and the system's words; kWriteFailed: the transcript's error().
   std::string message;
 };
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "host/HostEvents.h"
+#include "host/Quoting.h"
 
 namespace host {
 
@@ -18,55 +19,6 @@ bool isBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r';
 }
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-constexpr char kNoNul[] = "a text cannot hold a NUL byte";
-
-// Reads a quoted text that starts at line[at] (the opening quote); `at` ends after the closing
-// quote. Escapes: \\ \" \n \r \t \xHH. A NUL cannot be carried: the host's texts end at one.
-std::string readQuoted(std::string_view line, std::size_t& at, std::string& text) {
-  ++at;
-  while (at < line.size() && line[at] != '"') {
-    char c = line[at++];
-    if (c == '\0') return kNoNul;
-    if (c != '\\') {
-      text += c;
-      continue;
-    }
-    if (at >= line.size()) break;
-    const char e = line[at++];
-    if (e == '\\' || e == '"') {
-      text += e;
-    } else if (e == 'n') {
-      text += '\n';
-    } else if (e == 'r') {
-      text += '\r';
-    } else if (e == 't') {
-      text += '\t';
-    } else if (e == 'x') {
-      const int high = at < line.size() ? hexDigit(line[at]) : -1;
-      const int low = at + 1 < line.size() ? hexDigit(line[at + 1]) : -1;
-      if (high < 0 || low < 0) return "\\x needs two hex digits";
-      if (high == 0 && low == 0) return kNoNul;
-      text += static_cast<char>(high * 16 + low);
-      at += 2;
-    } else {
-      return std::string("unknown escape \\") + e;
-    }
-  }
-  if (at >= line.size()) return "unfinished text: no closing \"";
-  ++at;
-  if (at < line.size() && !isBlank(line[at]) && line[at] != '#') {
-    return "a text must be followed by a blank";
-  }
-  return "";
-}
-
 // Splits a line into tokens; a '#' outside a quoted text begins a comment, also right after a
 // word. A NUL byte is refused anywhere before the comment: the host's texts end at one.
 std::string tokenize(std::string_view line, std::vector<Token>& tokens) {
@@ -79,15 +31,29 @@ std::string tokenize(std::string_view line, std::vector<Token>& tokens) {
       token.quoted = true;
       std::string error = readQuoted(line, at, token.text);
       if (!error.empty()) return error;
+      if (at < line.size() && !isBlank(line[at]) && line[at] != '#') {
+        return "a text must be followed by a blank";
+      }
     } else {
       while (at < line.size() && !isBlank(line[at]) && line[at] != '#') {
-        if (line[at] == '\0') return kNoNul;
+        if (line[at] == '\0') return kNoNulInText;
         token.text += line[at++];
       }
     }
     tokens.push_back(std::move(token));
   }
 }
+
+// The keywords inside steps, each spelled here once.
+constexpr char kIdentWord[] = "ident";
+constexpr char kLevelWord[] = "level";
+constexpr char kShipWord[] = "ship";
+constexpr char kNoCallbackWord[] = "nocallback";
+constexpr char kFreeWord[] = "free";  // a free ball, so no player's name
+constexpr const char* kKeywords[] = {kIdentWord, kLevelWord, kShipWord, kNoCallbackWord, kFreeWord};
+
+// A slot's reference to a player: this mark, then the player's name.
+constexpr char kPlayerMark = '&';
 
 // The records that the language names with a fixed word.
 struct NamedRecord {
@@ -173,27 +139,35 @@ class Reader {
   }
   bool number16(const Token& token, const char* what, std::uint16_t& out) {
     std::uint32_t value = 0;
-    const bool ok = number(token, what, 0xFFFF, value);
+    const bool ok = number(token, what, std::numeric_limits<std::uint16_t>::max(), value);
     out = static_cast<std::uint16_t>(value);
     return ok;
   }
   bool shipNumber(std::size_t i, unsigned& out) {
     std::uint32_t value = 0;
-    if (!number(i, "ship", std::numeric_limits<std::uint32_t>::max(), value)) return false;
-    if (value < 1 || value > 8) return fail("ship " + args_[i].text + " is out of range 1 to 8");
+    if (!number(i, kShipWord, std::numeric_limits<std::uint32_t>::max(), value)) return false;
+    if (value < 1 || value > kShipCount) {
+      return fail("ship " + args_[i].text + " is out of range 1 to " + std::to_string(kShipCount));
+    }
     out = value;
     return true;
   }
   bool name(std::size_t i, std::string& out);
+  // Whether argument i is `word` as a bare word: a quoted text never is one.
+  bool isWord(std::size_t i, const char* word) const {
+    return !args_[i].quoted && args_[i].text == word;
+  }
   bool keyword(std::size_t i, const char* word) {
-    if (!args_[i].quoted && args_[i].text == word) return true;
+    if (isWord(i, word)) return true;
     return fail(std::string("expected '") + word + "', got '" + args_[i].text + "'");
   }
   bool version(std::size_t i);
-  // 0xFFFF is the ball record's "nobody": a player with it could never be shown carrying the ball.
+  // kNoCarrier is the ball record's "nobody": a player with it could never be shown carrying the
+  // ball.
   bool ident() {
-    if (step_.ident != 0xFFFF) return true;
-    return fail("ident 65535 is not a player's: a ball carried by 65535 is free");
+    if (step_.ident != kNoCarrier) return true;
+    const std::string free = std::to_string(kNoCarrier);
+    return fail("ident " + free + " is not a player's: a ball carried by " + free + " is free");
   }
   bool slot(std::size_t i);
   bool handle() {
@@ -245,7 +219,9 @@ bool Reader::name(std::size_t i, std::string& out) {
     return fail("'" + token.text +
                 "' is not a player name (letters, digits, _ and -, not starting with a digit)");
   }
-  if (token.text == "free") return fail("'free' is not a player name: it means a free ball");
+  if (token.text == kFreeWord) {
+    return fail("'" + token.text + "' is not a player name: it means a free ball");
+  }
   out = token.text;
   return true;
 }
@@ -263,7 +239,7 @@ bool Reader::version(std::size_t i) {
 bool Reader::slot(std::size_t i) {
   const std::string text = args_[i].text;
   SlotValue value;
-  if (args_[i].quoted || text.empty() || text[0] != '&') {
+  if (args_[i].quoted || text.empty() || text[0] != kPlayerMark) {
     if (!number(i, "slot", std::numeric_limits<std::uint32_t>::max(), value.number)) return false;
   } else {
     value.kind = SlotHolds::kPlayer;
@@ -300,8 +276,8 @@ bool Reader::readArguments() {
       break;
     case StepKind::kConnect:
       if (!arity(2, 3) || !handle() || !version(1)) return false;
-      step_.withCallback = args_.size() == 2 || args_[2].text != "nocallback";
-      ok = args_.size() == 2 || keyword(2, "nocallback");
+      step_.withCallback = args_.size() == 2;  // a third word can only be nocallback
+      ok = step_.withCallback || keyword(2, kNoCallbackWord);
       break;
     case StepKind::kEnter:
       if (args_.size() == 2 || !arity(1, 3) || !handle())
@@ -321,20 +297,21 @@ bool Reader::readArguments() {
       ok = number(1, "value", std::numeric_limits<std::uint32_t>::max(), step_.slots.back().number);
       break;
     case StepKind::kJoin:
-      ok = arity(7, 7) && name(0, step_.player) && keyword(1, "ident") &&
-           number16(args_[2], "ident", step_.ident) && ident() && keyword(3, "level") &&
-           number(4, "level", std::numeric_limits<std::uint32_t>::max(), step_.accessLevel) &&
-           keyword(5, "ship") && shipNumber(6, step_.ship);
+      ok = arity(7, 7) && name(0, step_.player) && keyword(1, kIdentWord) &&
+           number16(args_[2], kIdentWord, step_.ident) && ident() && keyword(3, kLevelWord) &&
+           number(4, kLevelWord, std::numeric_limits<std::uint32_t>::max(), step_.accessLevel) &&
+           keyword(5, kShipWord) && shipNumber(6, step_.ship);
       break;
     case StepKind::kPart:
       ok = arity(1, 1) && name(0, step_.player);
       break;
     case StepKind::kMove:
-      ok = arity(3, 3) && name(0, step_.player) && keyword(1, "ship") && shipNumber(2, step_.ship);
+      ok = arity(3, 3) && name(0, step_.player) && keyword(1, kShipWord) &&
+           shipNumber(2, step_.ship);
       break;
     case StepKind::kBall:
       if (!arity(2, 2) || !handle()) return false;
-      if (!args_[1].quoted && args_[1].text == "free") return true;
+      if (isWord(1, kFreeWord)) return true;
       ok = name(1, step_.player);
       break;
     case StepKind::kNote:
@@ -375,11 +352,20 @@ ParsedLine Reader::read() {
 }  // namespace
 
 std::string referenceName(SlotHolds kind, const std::string& player) {
-  if (kind == SlotHolds::kPlayer) return "&" + player;
+  if (kind == SlotHolds::kPlayer) return kPlayerMark + player;
   for (const NamedRecord& named : kNamedRecords) {
     if (named.kind == kind) return named.word;
   }
   return "";
+}
+
+LanguageWords languageWords() {
+  LanguageWords words;
+  for (const Syntax& syntax : kSyntax) words.steps.emplace_back(syntax.word);
+  for (const char* keyword : kKeywords) words.keywords.emplace_back(keyword);
+  for (const NamedRecord& named : kNamedRecords) words.references.emplace_back(named.word);
+  words.references.emplace_back(1, kPlayerMark);
+  return words;
 }
 
 ParsedLine parseLine(std::string_view line) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/HostEvents.h"
+#include "host/HostLayout.h"
 
 // The scenario language of the stand-in host: one step per line, read and acted on one line at a
 // time (so a person can type a game live). Parsing checks only the line itself; whether the bot or
@@ -54,14 +55,14 @@ struct Step {
   std::string player;             // kJoin, kPart, kMove, kCommand; kBall (empty: a free ball)
   std::uint16_t ident = 0;        // kJoin
   std::uint32_t accessLevel = 0;  // kJoin
-  unsigned ship = 0;              // kJoin, kMove: the ship number, 1 to 8
+  unsigned ship = 0;              // kJoin, kMove: the ship number, 1 to kShipCount
   std::uint16_t major = 0;        // kConnect
   std::uint16_t minor = 0;        // kConnect
   bool withCallback = true;       // kConnect
-  std::array<std::uint16_t, 8> ballCarryAllowed = {};  // kShips, ship 1 first
-  std::string text;                                    // kCommand: the word; kNote
-  std::uint32_t code = 0;                              // kEvent
-  std::vector<SlotValue> slots;                        // kEvent 0 to 6, kEnter 2, kPlayerGone 1
+  std::array<std::uint16_t, kShipCount> ballCarryAllowed = {};  // kShips, ship 1 first
+  std::string text;                                             // kCommand: the word; kNote
+  std::uint32_t code = 0;                                       // kEvent
+  std::vector<SlotValue> slots;  // kEvent 0 to 6, kEnter 2, kPlayerGone 1
 };
 
 // A parsed line, or why it could not be read (`error` not empty).
@@ -71,5 +72,15 @@ struct ParsedLine {
 };
 
 ParsedLine parseLine(std::string_view line);
+
+// Every word of the language as the parser reads it (the host fuzz target's dictionary must hold
+// them all): the step words, the keywords inside steps, and the words that name a record in an
+// event's slot, "&" among them, which stands before a player's name.
+struct LanguageWords {
+  std::vector<std::string> steps;
+  std::vector<std::string> keywords;
+  std::vector<std::string> references;
+};
+LanguageWords languageWords();
 
 }  // namespace host

@@ -3,15 +3,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/Quoting.h"
+
 namespace host {
 
 namespace {
-
-constexpr char kHexDigits[] = "0123456789abcdef";
-
-std::string hexByte(unsigned char c) {
-  return std::string{kHexDigits[c >> 4], kHexDigits[c & 15]};
-}
 
 const char* directionMark(Direction direction) {
   switch (direction) {
@@ -41,32 +37,8 @@ const char* directionName(Direction direction) {
   return "host";
 }
 
-// `bytes` in double quotes, with \\ \" \n \r \t escaped and every other byte below 0x20 or from
-// 0x7F written as `otherPrefix` and two hex digits (\x for transcript text, \u00 for JSON).
-std::string quoted(std::string_view bytes, const char* otherPrefix) {
-  std::string out = "\"";
-  for (char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (byte < 0x20 || byte >= 0x7F) {
-      out += otherPrefix + hexByte(byte);
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
 std::string jsonString(std::string_view bytes) {
-  return quoted(bytes, "\\u00");
+  return quoteText(bytes, "\\u00");
 }
 
 }  // namespace
@@ -90,14 +62,10 @@ Field referencedText(std::string key, const char* text) {
   return text == nullptr ? nullField(std::move(key)) : textField(std::move(key), text);
 }
 
-std::string quoteText(std::string_view bytes) {
-  return quoted(bytes, "\\x");
-}
-
 std::string formatText(const Entry& entry) {
   if (entry.direction == Direction::kNote) {
-    const std::string text = entry.fields.empty() ? "\"\"" : quoteText(entry.fields[0].value);
-    return "# " + text.substr(1, text.size() - 2);
+    const std::string text = entry.fields.empty() ? "" : escapeText(entry.fields[0].value);
+    return std::string(directionMark(entry.direction)) + " " + text;
   }
   std::string line = directionMark(entry.direction);
   if (entry.bot) line += " " + std::to_string(*entry.bot);

@@ -41,9 +41,6 @@ struct Entry {
   std::vector<Field> fields;
 };
 
-// "text" with \\ \" \n \r \t and \xHH for every other byte below 0x20 or from 0x7F.
-std::string quoteText(std::string_view bytes);
-
 // "> 1 Connect version 6.6 callback yes", "< 1 Report \"...\"", "= move Alice ship 2"; a note
 // is "# " and its text field, escaped but not quoted.
 std::string formatText(const Entry& entry);

@@ -12,10 +12,6 @@ namespace {
 constexpr char kSetShip[] = "*setship ";
 constexpr char kUnloaded[] = "the library is unloaded: 'reload' it first";
 
-std::uintptr_t address(const void* record) {
-  return reinterpret_cast<std::uintptr_t>(record);
-}
-
 Entry in(std::uint32_t handle, std::string event, std::vector<Field> fields = {}) {
   return Entry{Direction::kIn, handle, std::move(event), std::move(fields)};
 }
@@ -28,12 +24,12 @@ Outcome bad(std::string message) {
   return Outcome{Outcome::Kind::kBadStep, std::move(message)};
 }
 
-// The ship number 1 to 8 of a "*setship N" text, or 0 for any other text.
+// The ship number 1 to kShipCount of a "*setship N" text, or 0 for any other text.
 unsigned setShipNumber(std::string_view text) {
   const std::string_view prefix = kSetShip;
   if (text.size() != prefix.size() + 1 || text.substr(0, prefix.size()) != prefix) return 0;
-  const char digit = text.back();
-  return digit >= '1' && digit <= '8' ? static_cast<unsigned>(digit - '0') : 0;
+  const auto ship = static_cast<unsigned>(text.back() - '0');
+  return ship >= 1 && ship <= kShipCount ? ship : 0;
 }
 
 }  // namespace
@@ -66,37 +62,43 @@ Outcome World::applyStep(const Step& step) {
       outcome = applyShips(step);
       break;
     case StepKind::kJoin:
+      outcome = join(step);
+      break;
     case StepKind::kPart:
+      outcome = part(step);
+      break;
     case StepKind::kMove:
-      outcome = applyPlayerStep(step);
+      outcome = move(step);
       break;
     case StepKind::kUnload:
+      outcome = unload();
+      break;
     case StepKind::kReload:
-      outcome = applyLibraryStep(step);
+      outcome = reload();
       break;
     case StepKind::kConnect:
-      outcome = toBot(step, kConnect, &World::sendConnect);
+      outcome = sendConnect(step);
       break;
     case StepKind::kDisconnect:
-      outcome = toBot(step, kDisconnect, &World::sendNumbers);
+      outcome = sendNumbers(step, kDisconnect);
       break;
     case StepKind::kEnter:
-      outcome = toBot(step, kEnter, &World::sendNumbers);
+      outcome = sendNumbers(step, kEnter);
       break;
     case StepKind::kSettings:
-      outcome = toBot(step, kSettings, &World::sendNumbers);
+      outcome = sendNumbers(step, kSettings);
       break;
     case StepKind::kLeave:
-      outcome = toBot(step, kLeave, &World::sendNumbers);
+      outcome = sendNumbers(step, kLeave);
       break;
     case StepKind::kPlayerGone:
-      outcome = toBot(step, kPlayerGone, &World::sendNumbers);
+      outcome = sendNumbers(step, kPlayerGone);
       break;
     case StepKind::kCommand:
-      outcome = toBot(step, kCommand, &World::sendCommand);
+      outcome = sendCommand(step);
       break;
     case StepKind::kBall:
-      outcome = toBot(step, kBallUpdate, &World::sendBall);
+      outcome = sendBall(step);
       break;
     case StepKind::kEvent:
       outcome = library_.loaded() ? sendRaw(step) : bad(kUnloaded);
@@ -112,76 +114,7 @@ Outcome World::declareBot(std::uint32_t handle) {
   if (bots_.size() == kMaxBots) return bad("at most " + std::to_string(kMaxBots) + " bots");
   bots_.push_back(std::make_unique<Bot>());
   bots_.back()->handle = handle;
-  bots_.back()->callback = bots_.size() - 1;
   return Outcome{};
-}
-
-Outcome World::toBot(const Step& step, InCode code, SendStep send) {
-  if (!library_.loaded()) return bad(kUnloaded);
-  Bot* bot = findBot(step.handle);
-  if (bot == nullptr) return bad("bot " + std::to_string(step.handle) + " is not declared");
-  return (this->*send)(step, *bot, code);
-}
-
-// Fills each slot with what the code's row says that it holds: the numbers given, in order, for
-// its numbers (the row has as many as are given); the bot's, the world's or the given records for
-// its references.
-Outcome World::sendStep(const Step& step, Bot& bot, InCode code, std::vector<Field> fields,
-                        const std::vector<std::uint32_t>& numbers, const Player* player,
-                        const CommandRecord* command) {
-  const IncomingCode& row = *incomingCode(code);
-  std::array<std::uintptr_t, kEventSlotCount> slots{};
-  const Addresses records = addresses(&bot, player, command);
-  std::size_t number = 0;
-  for (std::size_t i = 0; i < kEventSlotCount; ++i) {
-    SlotHolds holds = row.slots[i];
-    if (holds == SlotHolds::kCallback && !step.withCallback) holds = SlotHolds::kUnused;
-    const std::uint32_t value = holds == SlotHolds::kNumber ? numbers[number++] : 0;
-    slots[i] = slotWord(holds, value, records);
-  }
-  send(in(bot.handle, row.name, std::move(fields)), code, slots);
-  return Outcome{};
-}
-
-// The step's numbers (Enter's two, PlayerGone's one, none for the others) go into the code's
-// number slots and show as p0, p1 in the transcript; its references are the bot's own records.
-Outcome World::sendNumbers(const Step& step, Bot& bot, InCode code) {
-  std::vector<Field> fields;
-  std::vector<std::uint32_t> numbers;
-  for (const SlotValue& slot : step.slots) {
-    fields.push_back(numberField("p" + std::to_string(numbers.size()), slot.number));
-    numbers.push_back(slot.number);
-  }
-  return sendStep(step, bot, code, std::move(fields), numbers);
-}
-
-Outcome World::sendConnect(const Step& step, Bot& bot, InCode code) {
-  const std::string version = std::to_string(step.major) + "." + std::to_string(step.minor);
-  return sendStep(
-      step, bot, code,
-      {wordField("version", version), wordField("callback", step.withCallback ? "yes" : "none")},
-      {std::uint32_t{step.major} << 16 | step.minor});
-}
-
-Outcome World::sendBall(const Step& step, Bot& bot, InCode code) {
-  if (step.player.empty()) {
-    bot.ball.setCarrier(kNoCarrier);
-    return sendStep(step, bot, code, {wordField("carrier", "free")});
-  }
-  const Player* carrier = findPlayer(step.player);
-  if (carrier == nullptr) return bad("no player named " + step.player);
-  bot.ball.setCarrier(carrier->record->ident());
-  return sendStep(
-      step, bot, code,
-      {numberField("carrier", carrier->record->ident()), labelField("name", carrier->name)});
-}
-
-Outcome World::sendCommand(const Step& step, Bot& bot, InCode code) {
-  const Player* player = findPlayer(step.player);
-  if (player == nullptr) return bad("no player named " + step.player);
-  const CommandRecord command(step.text);
-  return sendStep(step, bot, code, {wordField("from", player->name), textField("word", step.text)},
-                  {}, player, &command);
 }
 
 // The host writes the bot's settings block in place; the plug-in sees the values from its next
@@ -199,33 +132,38 @@ Outcome World::applyShips(const Step& step) {
   return Outcome{};
 }
 
-Outcome World::applyPlayerStep(const Step& step) {
+Outcome World::join(const Step& step) {
+  if (findPlayer(step.player) != nullptr) {
+    return bad("a player named " + step.player + " is already here");
+  }
+  if (findPlayer(std::uintptr_t{step.ident}) != nullptr) {
+    return bad("ident " + std::to_string(step.ident) + " is taken");
+  }
+  auto joining = std::make_unique<Player>();
+  joining->name = step.player;
+  joining->record = std::make_unique<PlayerRecord>(step.ident, step.accessLevel,
+                                                   static_cast<std::uint8_t>(step.ship - 1));
+  list_.append(joining->record->address());
+  players_.push_back(std::move(joining));
+  transcript_.write(
+      done("join", {labelField("name", step.player), numberField("ident", step.ident),
+                    numberField("level", step.accessLevel), numberField("ship", step.ship)}));
+  return Outcome{};
+}
+
+Outcome World::move(const Step& step) {
   Player* player = findPlayer(step.player);
-  if (step.kind == StepKind::kJoin) {
-    if (player != nullptr) return bad("a player named " + step.player + " is already here");
-    if (findPlayer(std::uintptr_t{step.ident}) != nullptr) {
-      return bad("ident " + std::to_string(step.ident) + " is taken");
-    }
-    auto joining = std::make_unique<Player>();
-    joining->name = step.player;
-    joining->accessLevel = step.accessLevel;
-    joining->record = std::make_unique<PlayerRecord>(step.ident, step.accessLevel,
-                                                     static_cast<std::uint8_t>(step.ship - 1));
-    list_.append(joining->record.get());
-    players_.push_back(std::move(joining));
-    transcript_.write(
-        done("join", {labelField("name", step.player), numberField("ident", step.ident),
-                      numberField("level", step.accessLevel), numberField("ship", step.ship)}));
-    return Outcome{};
-  }
   if (player == nullptr) return bad("no player named " + step.player);
-  if (step.kind == StepKind::kMove) {
-    player->record->setShip(static_cast<std::uint8_t>(step.ship - 1));
-    transcript_.write(
-        done("move", {labelField("name", player->name), numberField("ship", step.ship)}));
-    return Outcome{};
-  }
-  list_.remove(player->record.get());
+  player->record->setShip(static_cast<std::uint8_t>(step.ship - 1));
+  transcript_.write(
+      done("move", {labelField("name", player->name), numberField("ship", step.ship)}));
+  return Outcome{};
+}
+
+Outcome World::part(const Step& step) {
+  Player* player = findPlayer(step.player);
+  if (player == nullptr) return bad("no player named " + step.player);
+  list_.remove(player->record->address());
   transcript_.write(done("part", {labelField("name", player->name)}));
   for (auto it = players_.begin(); it != players_.end(); ++it) {
     if (it->get() == player) {
@@ -236,19 +174,90 @@ Outcome World::applyPlayerStep(const Step& step) {
   return Outcome{};
 }
 
-Outcome World::applyLibraryStep(const Step& step) {
-  if (step.kind == StepKind::kUnload && !library_.loaded()) {
-    return bad("the library is already unloaded");
-  }
-  if (library_.loaded()) {
-    // Written first, so anything that the plug-in's teardown sends shows after it.
-    transcript_.write(done("unload"));
-    library_.unload();
-  }
-  if (step.kind == StepKind::kUnload) return Outcome{};
+Outcome World::unload() {
+  if (!library_.loaded()) return bad("the library is already unloaded");
+  unloadLibrary();
+  return Outcome{};
+}
+
+Outcome World::reload() {
+  if (library_.loaded()) unloadLibrary();
   if (!library_.load(pluginPath_)) return Outcome{Outcome::Kind::kLoadFailed, library_.error()};
   transcript_.write(done("load"));
   return Outcome{};
+}
+
+void World::unloadLibrary() {
+  // Written first, so anything that the plug-in's teardown sends shows after it.
+  transcript_.write(done("unload"));
+  library_.unload();
+}
+
+World::Bot* World::eventBot(std::uint32_t handle, Outcome& refusal) {
+  if (!library_.loaded()) {
+    refusal = bad(kUnloaded);
+    return nullptr;
+  }
+  Bot* bot = findBot(handle);
+  if (bot == nullptr) refusal = bad("bot " + std::to_string(handle) + " is not declared");
+  return bot;
+}
+
+// The step's numbers (Enter's two, PlayerGone's one, none for the others) go into the code's
+// number slots and show as p0, p1 in the transcript; its references are the bot's own records.
+Outcome World::sendNumbers(const Step& step, InCode code) {
+  Outcome refusal;
+  const Bot* bot = eventBot(step.handle, refusal);
+  if (bot == nullptr) return refusal;
+  std::vector<Field> fields;
+  Given given;
+  for (const SlotValue& slot : step.slots) {
+    fields.push_back(numberField("p" + std::to_string(given.numbers.size()), slot.number));
+    given.numbers.push_back(slot.number);
+  }
+  return sendTyped(*bot, code, std::move(fields), given);
+}
+
+Outcome World::sendConnect(const Step& step) {
+  Outcome refusal;
+  const Bot* bot = eventBot(step.handle, refusal);
+  if (bot == nullptr) return refusal;
+  const std::string version = std::to_string(step.major) + "." + std::to_string(step.minor);
+  return sendTyped(
+      *bot, kConnect,
+      {wordField("version", version), wordField("callback", step.withCallback ? "yes" : "none")},
+      {.numbers = {versionWord(step.major, step.minor)},
+       .player = nullptr,
+       .command = nullptr,
+       .withCallback = step.withCallback});
+}
+
+Outcome World::sendBall(const Step& step) {
+  Outcome refusal;
+  Bot* bot = eventBot(step.handle, refusal);
+  if (bot == nullptr) return refusal;
+  if (step.player.empty()) {
+    bot->ball.setCarrier(kNoCarrier);
+    return sendTyped(*bot, kBallUpdate, {wordField("carrier", "free")}, Given{});
+  }
+  const Player* carrier = findPlayer(step.player);
+  if (carrier == nullptr) return bad("no player named " + step.player);
+  bot->ball.setCarrier(carrier->record->ident());
+  return sendTyped(
+      *bot, kBallUpdate,
+      {numberField("carrier", carrier->record->ident()), labelField("name", carrier->name)},
+      Given{});
+}
+
+Outcome World::sendCommand(const Step& step) {
+  Outcome refusal;
+  const Bot* bot = eventBot(step.handle, refusal);
+  if (bot == nullptr) return refusal;
+  const Player* player = findPlayer(step.player);
+  if (player == nullptr) return bad("no player named " + step.player);
+  const CommandRecord command(step.text);
+  return sendTyped(*bot, kCommand, {wordField("from", player->name), textField("word", step.text)},
+                   {.numbers = {}, .player = player, .command = &command, .withCallback = true});
 }
 
 // Any code, with the slots given: numbers as they are, references as the records they name.
@@ -278,11 +287,44 @@ Outcome World::sendRaw(const Step& step) {
   return Outcome{};
 }
 
+// Fills each slot with what the code's row says that it holds: the numbers given, in order, for
+// its numbers (the row has as many as are given); the bot's, the world's or the given records for
+// its references; no callback when Connect is to carry none.
+Outcome World::sendTyped(const Bot& bot, InCode code, std::vector<Field> fields,
+                         const Given& given) {
+  const IncomingCode& row = *incomingCode(code);
+  std::array<std::uintptr_t, kEventSlotCount> slots{};
+  const Addresses records = addresses(&bot, given.player, given.command);
+  std::size_t number = 0;
+  for (std::size_t i = 0; i < kEventSlotCount; ++i) {
+    SlotHolds holds = row.slots[i];
+    if (holds == SlotHolds::kCallback && !given.withCallback) holds = SlotHolds::kUnused;
+    const std::uint32_t value = holds == SlotHolds::kNumber ? given.numbers[number++] : 0;
+    slots[i] = slotWord(holds, value, records);
+  }
+  send(in(bot.handle, row.name, std::move(fields)), code, slots);
+  return Outcome{};
+}
+
+void World::send(const Entry& entry, std::uint32_t code,
+                 const std::array<std::uintptr_t, kEventSlotCount>& slots) {
+  transcript_.write(entry);
+  EventRecord event(*entry.bot, code);
+  for (std::size_t i = 0; i < kEventSlotCount; ++i) event.setSlot(i, slots[i]);
+  library_.talk(event.data());
+}
+
 World::Bot* World::findBot(std::uint32_t handle) {
   for (auto& bot : bots_) {
     if (bot->handle == handle) return bot.get();
   }
   return nullptr;
+}
+
+std::size_t World::indexOf(const Bot& bot) const {
+  std::size_t index = 0;
+  while (bots_[index].get() != &bot) ++index;
+  return index;
 }
 
 World::Player* World::findPlayer(const std::string& name) {
@@ -302,14 +344,14 @@ World::Player* World::findPlayer(std::uintptr_t ident) {
 World::Addresses World::addresses(const Bot* bot, const Player* player,
                                   const CommandRecord* command) const {
   Addresses out;
-  out.players = address(list_.address());
+  out.players = refWord(list_.address());
   if (bot != nullptr) {
-    out.callback = reinterpret_cast<std::uintptr_t>(callbackFor(bot->callback));
-    out.ships = address(bot->ships.address());
-    out.ball = address(bot->ball.address());
+    out.callback = refWord(callbackFor(indexOf(*bot)));
+    out.ships = refWord(bot->ships.address());
+    out.ball = refWord(bot->ball.address());
   }
-  if (player != nullptr) out.player = address(player->record->address());
-  if (command != nullptr) out.command = address(command->address());
+  if (player != nullptr) out.player = refWord(player->record->address());
+  if (command != nullptr) out.command = refWord(command->address());
   return out;
 }
 
@@ -342,17 +384,9 @@ std::uintptr_t World::slotWord(SlotHolds what, std::uint32_t number, const Addre
   return word;
 }
 
-void World::send(const Entry& entry, std::uint32_t code,
-                 const std::array<std::uintptr_t, kEventSlotCount>& slots) {
-  transcript_.write(entry);
-  EventRecord event(*entry.bot, code);
-  for (std::size_t i = 0; i < kEventSlotCount; ++i) event.setSlot(i, slots[i]);
-  library_.talk(event.data());
-}
-
 void World::received(std::size_t callback, const OutgoingEvent& event) noexcept {
   try {
-    readOutgoing(callback, event);
+    takeOutgoing(callback, event);
   } catch (const std::bad_alloc&) {
     outOfMemory_ = true;
   }
@@ -360,15 +394,14 @@ void World::received(std::size_t callback, const OutgoingEvent& event) noexcept 
 
 // An outgoing event, as the host sees it while the callback runs: logged, then acted on. Slots
 // that should be 0 (or 5, the PlayerMessage type) and are not are shown after the text.
-void World::readOutgoing(std::size_t callback, const OutgoingEvent& event) {
-  Entry entry{Direction::kOut, event.handle, "Event", {}};
+void World::takeOutgoing(std::size_t callback, const OutgoingEvent& event) {
+  const OutgoingCode* row = outgoingCode(event.code);
+  Entry entry{Direction::kOut, event.handle, row != nullptr ? row->name : "Event", {}};
   std::array<std::uintptr_t, kEventSlotCount> expected{};
   const std::uintptr_t to = event.slots[kMessageToSlot];
   if (event.code == kReport) {
-    entry.event = "Report";
     entry.fields.push_back(referencedText("text", event.text));
   } else if (event.code == kPlayerMessage) {
-    entry.event = "PlayerMessage";
     expected[kMessageTypeSlot] = kPrivateMessage;
     expected[kMessageToSlot] = to;
     entry.fields.push_back(numberField("to", to));

@@ -45,39 +45,22 @@ class World : private EventReceiver {
  private:
   struct Bot {
     std::uint32_t handle = 0;
-    std::size_t callback = 0;  // index of its callback function, also its index in bots_
     ShipSettings ships;
     BallRecord ball;
   };
   struct Player {
     std::string name;
-    std::uint32_t accessLevel = 0;
     std::unique_ptr<PlayerRecord> record;
   };
-
-  Outcome applyStep(const Step& step);
-  Outcome declareBot(std::uint32_t handle);
-  Outcome applyShips(const Step& step);
-  Outcome applyPlayerStep(const Step& step);
-  Outcome applyLibraryStep(const Step& step);
-  // An event step with `code`: sent to its bot by `send` once the library is loaded and the bot
-  // declared.
-  using SendStep = Outcome (World::*)(const Step& step, Bot& bot, InCode code);
-  Outcome toBot(const Step& step, InCode code, SendStep send);
-  Outcome sendNumbers(const Step& step, Bot& bot, InCode code);
-  Outcome sendConnect(const Step& step, Bot& bot, InCode code);
-  Outcome sendBall(const Step& step, Bot& bot, InCode code);
-  Outcome sendCommand(const Step& step, Bot& bot, InCode code);
-  Outcome sendStep(const Step& step, Bot& bot, InCode code, std::vector<Field> fields,
-                   const std::vector<std::uint32_t>& numbers = {}, const Player* player = nullptr,
-                   const CommandRecord* command = nullptr);
-  Outcome sendRaw(const Step& step);
-
-  Bot* findBot(std::uint32_t handle);
-  Player* findPlayer(const std::string& name);
-  Player* findPlayer(std::uintptr_t ident);
-  // The addresses that an event's references take: the player list's, the bot's records (none
-  // without a bot), the player's and the command record's (none without one).
+  // What a typed event's slots take beside the world's and the bot's own records.
+  struct Given {
+    std::vector<std::uint32_t> numbers;  // for the code's number slots, in order
+    const Player* player = nullptr;
+    const CommandRecord* command = nullptr;
+    bool withCallback = true;
+  };
+  // The addresses that an event's references take: the bot's callback and records (none without a
+  // bot), the player list's, the player's and the command record's (none without one).
   struct Addresses {
     std::uintptr_t callback = 0;
     std::uintptr_t players = 0;
@@ -86,23 +69,50 @@ class World : private EventReceiver {
     std::uintptr_t player = 0;
     std::uintptr_t command = 0;
   };
-  Addresses addresses(const Bot* bot, const Player* player, const CommandRecord* command) const;
-  // What goes into a slot that holds `what`: `number` for a number, else the record's address.
-  static std::uintptr_t slotWord(SlotHolds what, std::uint32_t number, const Addresses& records);
+
+  Outcome applyStep(const Step& step);
+  Outcome declareBot(std::uint32_t handle);
+  Outcome applyShips(const Step& step);
+  Outcome join(const Step& step);
+  Outcome move(const Step& step);
+  Outcome part(const Step& step);
+  Outcome unload();
+  Outcome reload();
+  void unloadLibrary();
+
+  // The bot of an event step, or null with `refusal` saying why it cannot be sent anything: the
+  // library must be loaded and the bot declared.
+  Bot* eventBot(std::uint32_t handle, Outcome& refusal);
+  Outcome sendNumbers(const Step& step, InCode code);
+  Outcome sendConnect(const Step& step);
+  Outcome sendBall(const Step& step);
+  Outcome sendCommand(const Step& step);
+  Outcome sendRaw(const Step& step);
+  // Sends `bot` the event with `code`, its slots filled as the code's row says; `fields` show it.
+  Outcome sendTyped(const Bot& bot, InCode code, std::vector<Field> fields, const Given& given);
   // Writes the event's transcript entry, then calls the plug-in with it.
   void send(const Entry& entry, std::uint32_t code,
             const std::array<std::uintptr_t, kEventSlotCount>& slots);
+
+  Bot* findBot(std::uint32_t handle);
+  std::size_t indexOf(const Bot& bot) const;  // also the index of its callback
+  Player* findPlayer(const std::string& name);
+  Player* findPlayer(std::uintptr_t ident);
+  Addresses addresses(const Bot* bot, const Player* player, const CommandRecord* command) const;
+  // What goes into a slot that holds `what`: `number` for a number, else the record's address.
+  static std::uintptr_t slotWord(SlotHolds what, std::uint32_t number, const Addresses& records);
+
   // Called by the plug-in: nothing may be thrown back through its frames, which may have no unwind
   // tables. Running out of memory there is kept for apply() to throw once the plug-in returned.
   void received(std::size_t callback, const OutgoingEvent& event) noexcept override;
-  void readOutgoing(std::size_t callback, const OutgoingEvent& event);
+  void takeOutgoing(std::size_t callback, const OutgoingEvent& event);
   void deliver(std::uintptr_t ident, const char* text);
 
   Plugin& library_;
   std::string pluginPath_;
   TranscriptWriter& transcript_;
-  bool outOfMemory_ = false;  // a callback could not allocate
-  std::vector<std::unique_ptr<Bot>> bots_;
+  bool outOfMemory_ = false;                      // a callback could not allocate
+  std::vector<std::unique_ptr<Bot>> bots_;        // bots_[i] is called back through callbackFor(i)
   std::vector<std::unique_ptr<Player>> players_;  // in joining order, as in the list
   PlayerList list_;
   Listening listening_{*this};

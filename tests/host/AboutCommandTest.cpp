@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/support/PluginTest.h"
+#include "tests/support/WordlessCommand.h"
 
 namespace host {
 namespace {
@@ -20,7 +21,6 @@ class AboutCommandTest : public PluginTest {
     host.connect(kBot, versionWord(6, 6));
     host.sent.clear();
   }
-  static std::uintptr_t ref(const void* record) { return reinterpret_cast<std::uintptr_t>(record); }
 };
 
 TEST_F(AboutCommandTest, AnswersExactlyAboutFromLevelsZeroToTwelve) {
@@ -59,11 +59,11 @@ TEST_F(AboutCommandTest, AnswersExactlyAboutFromLevelsZeroToTwelve) {
 TEST_F(AboutCommandTest, EmptyReferencesGetNoAnswer) {
   const PlayerRecord player(40, 0, 0);
   const CommandRecord about("about");
-  const auto withoutWord = CommandRecord::withoutWord();
-  host.send(kBot, kCommand, {0, ref(about.address())});
-  host.send(kBot, kCommand, {ref(player.address()), 0});
+  const WordlessCommand withoutWord;
+  host.send(kBot, kCommand, {0, refWord(about.address())});
+  host.send(kBot, kCommand, {refWord(player.address()), 0});
   host.send(kBot, kCommand, {0, 0});
-  host.command(kBot, player, *withoutWord);
+  host.send(kBot, kCommand, {refWord(player.address()), refWord(withoutWord.address())});
   EXPECT_EQ(described(), Lines{});
   host.command(kBot, player, about);
   EXPECT_EQ(described(), Lines{playerMessage(kBot, 40, kAboutText)}) << "the bot still answers";
@@ -73,8 +73,8 @@ TEST_F(AboutCommandTest, EveryAboutIsAnsweredToTheAskerAlone) {
   const PlayerRecord asker(0xFFFF, 3, 0);  // p2 must carry 65535, not a sign-extended value
   const PlayerRecord other(7, 0, 0);
   PlayerList players;
-  players.append(&other);
-  players.append(&asker);
+  players.append(other.address());
+  players.append(asker.address());
   host.connect(kBot, versionWord(6, 6), 1, &players);
   host.sent.clear();
   const CommandRecord about("about");

@@ -35,7 +35,7 @@ class BallRuleTest : public PluginTest {
   }
   PlayerRecord& addPlayer(std::uint16_t ident, std::uint8_t ship) {
     owned.push_back(std::make_unique<PlayerRecord>(ident, 0, ship));
-    players.append(owned.back().get());
+    players.append(owned.back()->address());
     return *owned.back();
   }
   // One BallUpdate naming `carrier`; the events it caused, described.
@@ -166,14 +166,14 @@ TEST_F(BallRuleTest, ChangesTheHostMakesShowAtTheNextUpdate) {
   host.settings(kBot, other);
   EXPECT_EQ(update(kCarrier), Lines{order(kCarrier, 8)});
 
-  ASSERT_TRUE(players.remove(&carrier));  // the player leaves the list
+  ASSERT_TRUE(players.remove(carrier.address()));  // the player leaves the list
   EXPECT_EQ(update(kCarrier), Lines{});
 }
 
 TEST_F(BallRuleTest, NothingIsSentWithoutSettingsOrPlayers) {
   PlayerRecord carrier(kCarrier, 0, 0);
   PlayerList list;
-  list.append(&carrier);
+  list.append(carrier.address());
   PlayerList empty;
   ShipSettings settings;
   settings.setBallCarryAllowed(1, 1);
@@ -205,10 +205,10 @@ TEST_F(BallRuleTest, UpdateWithoutABallSendsNothing) {
 
 TEST_F(BallRuleTest, NodesWithoutAPlayerAreSkipped) {
   allow({0, 1, 0, 0, 0, 0, 0, 0});
-  players.appendEmptyNode();
+  players.append(nullptr);
   addPlayer(kCarrier, 0);
-  players.appendEmptyNode();
-  players.appendEmptyNode();
+  players.append(nullptr);
+  players.append(nullptr);
   addPlayer(kCarrier, 4);
   EXPECT_EQ(update(kCarrier), Lines(2, order(kCarrier, 2)));
 }

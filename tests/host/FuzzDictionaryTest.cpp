@@ -4,65 +4,20 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "host/Quoting.h"
 #include "host/Scenario.h"
 
 // The host fuzz target's dictionary (fuzz/host.dict) holds every word of the scenario language, so
-// that a word added to the parser reaches the fuzzer. The words are read from the host's sources
-// as the parser spells them: the step table's words, the keywords that steps expect (keyword(N,
-// "WORD"), text == "WORD") and the reference names of an event's slots ("&NAME" and the '&' of a
-// player).
+// that a word added to the parser reaches the fuzzer: the step words, the keywords inside steps and
+// the reference names of an event's slots, as the parser lists them (host::languageWords).
 namespace {
 
-namespace fs = std::filesystem;
-
 using Words = std::set<std::string>;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-// Every source file of host/, in one text.
-std::string hostSources() {
-  std::string text;
-  for (const fs::directory_entry& entry :
-       fs::directory_iterator(fs::path(STRELLIX_SOURCE_DIR) / "host")) {
-    const fs::path extension = entry.path().extension();
-    if (extension == ".cpp" || extension == ".h") text += readFile(entry.path());
-  }
-  return text;
-}
-
-// The first group of every match of `pattern` in `text`.
-Words captures(const std::string& text, const char* pattern) {
-  Words words;
-  const std::regex expression(pattern);
-  for (auto match = std::sregex_iterator(text.begin(), text.end(), expression);
-       match != std::sregex_iterator(); ++match) {
-    words.insert((*match)[1].str());
-  }
-  return words;
-}
-
-Words merged(Words a, const Words& b) {
-  a.insert(b.begin(), b.end());
-  return a;
-}
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // The bytes of a dictionary value (between its quotes), with libFuzzer's escapes \\ \" \xHH undone.
 std::string unescape(std::string_view value) {
@@ -71,7 +26,8 @@ std::string unescape(std::string_view value) {
     if (value[at] != '\\' || at + 1 == value.size()) {
       bytes += value[at];
     } else if (value[at + 1] == 'x' && at + 3 < value.size()) {
-      bytes += static_cast<char>(hexValue(value[at + 2]) * 16 + hexValue(value[at + 3]));
+      bytes +=
+          static_cast<char>(host::hexDigit(value[at + 2]) * 16 + host::hexDigit(value[at + 3]));
       at += 3;
     } else {
       bytes += value[++at];
@@ -81,46 +37,53 @@ std::string unescape(std::string_view value) {
 }
 
 // The dictionary's values by kind, the part of an entry's name before its first '_'
-// (step_bot="bot" is a "step").
+// (step_bot="bot" is a "step"). An entry is NAME="VALUE" on a line of its own.
 std::map<std::string, Words> dictionaryByKind() {
   std::map<std::string, Words> kinds;
-  std::istringstream lines(readFile(fs::path(STRELLIX_SOURCE_DIR) / "fuzz" / "host.dict"));
-  const std::regex entry(R"re(^([a-z0-9]+)_[a-z0-9_]*="(.*)"$)re");
+  std::ifstream file(std::filesystem::path(STRELLIX_SOURCE_DIR) / "fuzz" / "host.dict");
   std::string line;
-  std::smatch match;
-  while (std::getline(lines, line)) {
-    if (std::regex_match(line, match, entry))
-      kinds[match[1].str()].insert(unescape(match[2].str()));
+  while (std::getline(file, line)) {
+    const std::size_t underscore = line.find('_');
+    const std::size_t equals = line.find("=\"");
+    if (line.empty() || line[0] == '#' || underscore == std::string::npos ||
+        equals == std::string::npos || underscore > equals || line.back() != '"') {
+      continue;
+    }
+    kinds[line.substr(0, underscore)].insert(
+        unescape(std::string_view(line).substr(equals + 2, line.size() - equals - 3)));
   }
   return kinds;
 }
 
-TEST(FuzzDictionary, HoldsEveryWordOfTheParser) {
-  const std::string sources = hostSources();
-  std::map<std::string, Words> dictionary = dictionaryByKind();
-
-  const Words steps = captures(sources, R"re(\{"([a-z]+)",\s*StepKind::)re");
-  const Words keywords = merged(captures(sources, R"re(keyword\(\s*\d+\s*,\s*"([a-z]+)"\s*\))re"),
-                                captures(sources, R"re(text\s*[!=]=\s*"([a-z]+)")re"));
-  const Words references =
-      merged(captures(sources, R"re("(&[a-z]+)")re"), captures(sources, R"re('(&)')re"));
-
-  // Both ways: a word of the parser missing here, or an entry that the parser no longer knows.
-  EXPECT_EQ(dictionary["step"], steps) << "step words: fuzz/host.dict against host/";
-  EXPECT_EQ(dictionary["keyword"], keywords) << "keywords: fuzz/host.dict against host/";
-  EXPECT_EQ(dictionary["reference"], references) << "references: fuzz/host.dict against host/";
+Words asSet(const std::vector<std::string>& words) {
+  return {words.begin(), words.end()};
 }
 
-// The step entries are words that the parser acts on, so the source reading above finds real steps.
-TEST(FuzzDictionary, StepEntriesAreStepsOfTheParser) {
+TEST(FuzzDictionary, HoldsEveryWordOfTheParser) {
   std::map<std::string, Words> dictionary = dictionaryByKind();
-  ASSERT_FALSE(dictionary["step"].empty());
-  for (const std::string& word : dictionary["step"]) {
+  const host::LanguageWords language = host::languageWords();
+
+  // Both ways: a word of the parser missing here, or an entry that the parser no longer knows.
+  EXPECT_EQ(dictionary["step"], asSet(language.steps)) << "step words: fuzz/host.dict";
+  EXPECT_EQ(dictionary["keyword"], asSet(language.keywords)) << "keywords: fuzz/host.dict";
+  EXPECT_EQ(dictionary["reference"], asSet(language.references)) << "references: fuzz/host.dict";
+}
+
+// The parser's list holds words that it acts on: each step word starts a step, and each reference
+// fills an event's slot.
+TEST(FuzzDictionary, TheParsersWordsAreTheOnesItReads) {
+  const host::LanguageWords language = host::languageWords();
+  for (const std::string& word : language.steps) {
     SCOPED_TRACE(word);
     EXPECT_EQ(host::parseLine(word).error.rfind("unknown step", 0), std::string::npos)
         << host::parseLine(word).error;
   }
   EXPECT_EQ(host::parseLine("bots").error, "unknown step 'bots'");
+  for (const std::string& reference : language.references) {
+    SCOPED_TRACE(reference);
+    const std::string line = "event 1 99 " + (reference == "&" ? "&Ann" : reference);
+    EXPECT_EQ(host::parseLine(line).error, "");
+  }
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST_F(PluginTest, HandleZeroNeverSendsAnything) {
 }
 
 TEST_F(PluginTest, ConnectWithoutCallbackSendsNothingAndDoesNotStop) {
-  host.connect(4, versionWord(6, 6), PluginHarness::kNoCallback);
+  host.connect(4, versionWord(6, 6), kNoCallback);
   host.send(4, kDisconnect);
   EXPECT_EQ(texts(), Texts{});
   host.connect(4, versionWord(6, 6), 2);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/Quoting.h"
 #include "host/Replay.h"
 #include "host/Transcript.h"
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/Quoting.h"
 #include "host/Transcript.h"
 
 namespace host {
@@ -233,6 +234,7 @@ TEST(ParseLine, NamesWhatIsWrongWithALine) {
       {"command 1 Ann \"\\q\"", "unknown escape \\q"},
       {"command 1 Ann \"\\x4\"", "\\x needs two hex digits"},
       {"command 1 Ann \"\\x4", "\\x needs two hex digits"},
+      {"command 1 Ann \"\\x41", "unfinished text: no closing \""},
       {"command 1 Ann \"\\x00\"", "a text cannot hold a NUL byte"},
       {"event 1", "usage: event HANDLE CODE [SLOT ...]"},
       {"event 1 2 1 2 3 4 5 6 7", "usage: event HANDLE CODE [SLOT ...]"},
@@ -282,6 +284,7 @@ TEST(ParseLine, ReadsNoByteAfterTheLine) {
   };
   const Cut cuts[] = {
       {"command 1 Ann \"\\x41\"", 18, "\\x needs two hex digits"},
+      {"command 1 Ann \"\\x41\"", 19, "unfinished text: no closing \""},
       {"command 1 Ann \"\\x41\"", 17, "\\x needs two hex digits"},
       {"command 1 Ann \"ab\\q\"", 18, "unfinished text: no closing \""},
       {"command 1 Ann \"ab\"", 17, "unfinished text: no closing \""},

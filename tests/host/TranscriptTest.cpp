@@ -9,29 +9,39 @@
 #include <streambuf>
 #include <string>
 
+#include "host/Quoting.h"
+
 namespace host {
 namespace {
 
+// A text in the transcript shows every byte unambiguously; a message that echoes what it was given
+// (shownBytes) escapes the same unprintable bytes and leaves quotes and backslashes as they are.
 TEST(QuoteText, ShowsEveryByteUnambiguously) {
   struct Case {
     std::string bytes;
     const char* quoted;
+    const char* shown;
   };
+  // clang-format off
   const Case cases[] = {
-      {"", "\"\""},
-      {"DLL plugin cannot connect.  This plugin is out of date.",
-       "\"DLL plugin cannot connect.  This plugin is out of date.\""},
-      {"*setship 3", "\"*setship 3\""},
-      {"say \"hi\" \\ bye", "\"say \\\"hi\\\" \\\\ bye\""},
-      {"a\tb\nc\rd", "\"a\\tb\\nc\\rd\""},
-      {"\x01\x1f\x7f", "\"\\x01\\x1f\\x7f\""},
-      {"\x80\xe9\xff", "\"\\x80\\xe9\\xff\""},
-      {" ~", "\" ~\""},
-      {std::string("a\0b", 3), "\"a\\x00b\""},
+    {"",                      R"("")",                   ""},
+    {R"(*setship 3)",         R"("*setship 3")",         R"(*setship 3)"},
+    {R"(say "hi" \ bye)",     R"("say \"hi\" \\ bye")",  R"(say "hi" \ bye)"},
+    {"a\tb\nc\rd",            R"("a\tb\nc\rd")",         R"(a\tb\nc\rd)"},
+    {"\x01\x1f\x7f",          R"("\x01\x1f\x7f")",       R"(\x01\x1f\x7f)"},
+    {"\x80\xe9\xff",          R"("\x80\xe9\xff")",       R"(\x80\xe9\xff)"},
+    {"\xef\xbb\xbf" "bot",    R"("\xef\xbb\xbfbot")",    R"(\xef\xbb\xbfbot)"},
+    {" ~",                    R"(" ~")",                 R"( ~)"},
+    {std::string("a\0b", 3),  R"("a\x00b")",             R"(a\x00b)"},
+    {"DLL plugin cannot connect.  This plugin is out of date.",
+     R"("DLL plugin cannot connect.  This plugin is out of date.")",
+     "DLL plugin cannot connect.  This plugin is out of date."},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.quoted);
     EXPECT_EQ(quoteText(c.bytes), c.quoted);
+    EXPECT_EQ(shownBytes(c.bytes), c.shown);
   }
 }
 

@@ -29,7 +29,7 @@ using Plan = std::vector<std::string>;
 std::string callbackName(std::uintptr_t word) {
   if (word == 0) return "null";
   for (std::size_t index = 0; index < kCallbackCount; ++index) {
-    if (word == reinterpret_cast<std::uintptr_t>(callbackFor(index))) {
+    if (word == refWord(callbackFor(index))) {
       return "callback" + std::to_string(index);
     }
   }

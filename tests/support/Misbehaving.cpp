@@ -67,32 +67,28 @@ void send(host::EventFn callback, std::uint32_t handle, const Outgoing& out) {
   callback(*reinterpret_cast<::BotEvent*>(event));
 }
 
-std::uintptr_t text(const char* value) {
-  return reinterpret_cast<std::uintptr_t>(value);
-}
-
 void answer(const Bot& bot, const void* player, const char* word) {
   const std::uint16_t ident = host::get16(player, host::kPlayerIdentAt);
   static std::string asked;  // lives until the next answer, past the callback's return
   Outgoing out;
   host::EventFn callback = bot.callback;
   if (std::strcmp(word, "other-callback") == 0) {
-    out.slots[0] = text("sent through another bot's callback");
+    out.slots[0] = host::refWord("sent through another bot's callback");
     callback = otherCallback(bot.handle);
   } else if (std::strcmp(word, "report-slots") == 0) {
-    out.slots[0] = text("extra slots");
+    out.slots[0] = host::refWord("extra slots");
     for (std::size_t i = 1; i < host::kEventSlotCount; ++i) out.slots[i] = i;
   } else if (std::strcmp(word, "report-null") == 0) {
     out.slots[0] = 0;
   } else if (std::strcmp(word, "report-text-null") == 0) {
-    out.slots[0] = text("null");
+    out.slots[0] = host::refWord("null");
   } else if (std::strcmp(word, "message-slots") == 0 || std::strcmp(word, "message-null") == 0) {
     const bool slots = word[8] == 's';
     out.code = host::kPlayerMessage;
     out.slots[0] = slots ? 4 : 5;
     out.slots[1] = slots ? 1 : 0;
     out.slots[2] = ident;
-    out.slots[3] = slots ? text("odd slots") : 0;
+    out.slots[3] = slots ? host::refWord("odd slots") : 0;
     out.slots[4] = slots ? 4 : 0;
     out.slots[5] = slots ? 5 : 0;
   } else if (std::strcmp(word, "unknown-code") == 0) {
@@ -103,19 +99,20 @@ void answer(const Bot& bot, const void* player, const char* word) {
     out.code = host::kPlayerMessage;
     out.slots[0] = 5;
     out.slots[2] = 555;
-    out.slots[3] = text("is anybody there?");
+    out.slots[3] = host::refWord("is anybody there?");
   } else if (std::strncmp(word, "tell ", 5) == 0) {
     out.code = host::kPlayerMessage;
     out.slots[0] = 5;
     out.slots[2] = ident;
-    out.slots[3] = text(word + 5);  // in the host's command record until the Command returns
+    out.slots[3] =
+        host::refWord(word + 5);  // in the host's command record until the Command returns
   } else if (std::strcmp(word, "ship") == 0) {
     const unsigned ship = static_cast<const unsigned char*>(player)[host::kPlayerShipAt] + 1U;
     asked = "ship " + std::to_string(ship);
-    out.slots[0] = text(asked.c_str());
+    out.slots[0] = host::refWord(asked.c_str());
   } else {
     asked = std::string("asked ") + word;
-    out.slots[0] = text(asked.c_str());
+    out.slots[0] = host::refWord(asked.c_str());
   }
   send(callback, bot.handle, out);
 }
@@ -137,14 +134,14 @@ void HOST_CALL talk(::BotEvent& event) {
     bot->handle = handle;
     bot->callback = reinterpret_cast<host::EventFn>(p1);
     Outgoing out;
-    out.slots[0] = text("misbehaving plug-in connected");
+    out.slots[0] = host::refWord("misbehaving plug-in connected");
     send(bot->callback, handle, out);
   } else if ((code == host::kEnter || code == host::kPlayerGone) && bot != nullptr) {
     static std::string echo;  // lives until the next echo, past the callback's return
     echo = code == host::kEnter ? "enter " + std::to_string(p0) + " " + std::to_string(p1)
                                 : "playergone " + std::to_string(p0);
     Outgoing out;
-    out.slots[0] = text(echo.c_str());
+    out.slots[0] = host::refWord(echo.c_str());
     send(bot->callback, handle, out);
   } else if (code == host::kCommand && bot != nullptr && p0 != 0 && p1 != 0) {
     const void* player = reinterpret_cast<const void*>(p0);

@@ -1,7 +1,5 @@
 #include "tests/support/PluginHarness.h"
 
-#include <algorithm>
-
 namespace host {
 
 PluginHarness::PluginHarness() = default;
@@ -16,7 +14,9 @@ bool PluginHarness::load() {
 
 void PluginHarness::send(std::uint32_t handle, std::uint32_t code,
                          std::initializer_list<std::uintptr_t> slots) {
-  EventRecord event(handle, code, slots);
+  EventRecord event(handle, code);
+  std::size_t slot = 0;
+  for (std::uintptr_t value : slots) event.setSlot(slot++, value);
   library_.talk(event.data());
 }
 
@@ -24,34 +24,24 @@ void PluginHarness::connect(std::uint32_t handle, std::uint32_t version, int cal
                             const PlayerList* players) {
   const EventFn fn =
       callback == kNoCallback ? nullptr : callbackFor(static_cast<std::size_t>(callback));
-  send(handle, kConnect,
-       {version, reinterpret_cast<std::uintptr_t>(fn),
-        reinterpret_cast<std::uintptr_t>(players ? players->address() : nullptr)});
+  send(handle, kConnect, {version, refWord(fn), refWord(players ? players->address() : nullptr)});
 }
 
 void PluginHarness::settings(std::uint32_t handle, const void* block) {
-  send(handle, kSettings, {reinterpret_cast<std::uintptr_t>(block)});
+  send(handle, kSettings, {refWord(block)});
 }
 
 void PluginHarness::ball(std::uint32_t handle, const BallRecord& record) {
-  send(handle, kBallUpdate, {reinterpret_cast<std::uintptr_t>(record.address())});
+  send(handle, kBallUpdate, {refWord(record.address())});
 }
 
 void PluginHarness::command(std::uint32_t handle, const PlayerRecord& player,
                             const CommandRecord& word) {
-  send(handle, kCommand,
-       {reinterpret_cast<std::uintptr_t>(player.address()),
-        reinterpret_cast<std::uintptr_t>(word.address())});
+  send(handle, kCommand, {refWord(player.address()), refWord(word.address())});
 }
 
 void PluginHarness::received(std::size_t callback, const OutgoingEvent& event) {
-  SentEvent seen;
-  seen.callback = static_cast<int>(callback);
-  seen.handle = event.handle;
-  seen.code = event.code;
-  std::copy(event.slots.begin(), event.slots.end(), seen.slots);
-  if (event.text != nullptr) seen.text = event.text;
-  sent.push_back(seen);
+  sent.push_back(keep(callback, event));
 }
 
 }  // namespace host

@@ -9,6 +9,7 @@
 #include "host/HostLayout.h"
 #include "host/HostRecords.h"
 #include "host/PluginLibrary.h"
+#include "tests/support/SentEvent.h"
 
 // A test host: loads the built plug-in as the real host does, sends it events built as bytes at
 // the binding positions, and records every event that the plug-in sends back, copying the text it
@@ -16,23 +17,8 @@
 // callbacks (host/HostEvents) for its whole life, so there is one harness at a time.
 namespace host {
 
-// One outgoing event as the host saw it during the callback.
-struct SentEvent {
-  int callback = -1;  // which of the host's callbacks received it
-  std::uint32_t handle = 0;
-  std::uint32_t code = 0;
-  std::uintptr_t slots[kEventSlotCount] = {};
-  std::string text;  // Report p0 or PlayerMessage p3, copied during the call
-};
-
-constexpr std::uint32_t versionWord(std::uint32_t major, std::uint32_t minor) {
-  return major << 16 | minor;
-}
-
 class PluginHarness : private EventReceiver {
  public:
-  static constexpr int kNoCallback = -1;
-
   PluginHarness();
   ~PluginHarness();
   PluginHarness(const PluginHarness&) = delete;

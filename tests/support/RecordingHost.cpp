@@ -33,13 +33,6 @@ class Recorder final : public EventReceiver {
 };
 Recorder recorder;
 
-std::uintptr_t word(const void* reference) {
-  return reinterpret_cast<std::uintptr_t>(reference);
-}
-constexpr std::uintptr_t version(std::uint32_t major, std::uint32_t minor) {
-  return major << 16 | minor;
-}
-
 }  // namespace
 
 void clearSent() {
@@ -86,53 +79,53 @@ void deliver(const PluginLibrary& library, const Incoming& in) {
 RecordingWorld::RecordingWorld() {
   ships.setBallCarryAllowed(2, 1);
   ball.setCarrier(7);
-  firstList.append(&inShip0);
-  firstList.append(&inShip2);
-  firstList.append(&inShip1);
-  secondList.append(&inShip2);
-  secondList.append(&inShip0);
-  carrierList.append(&inShip0);
+  firstList.append(inShip0.address());
+  firstList.append(inShip2.address());
+  firstList.append(inShip1.address());
+  secondList.append(inShip2.address());
+  secondList.append(inShip0.address());
+  carrierList.append(inShip0.address());
 }
 
 std::vector<Incoming> RecordingWorld::scenario() const {
-  const std::uintptr_t cb0 = reinterpret_cast<std::uintptr_t>(recordingCallback(0));
-  const std::uintptr_t cb1 = reinterpret_cast<std::uintptr_t>(recordingCallback(1));
+  const std::uintptr_t cb0 = refWord(recordingCallback(0));
+  const std::uintptr_t cb1 = refWord(recordingCallback(1));
   return {
-      {1, kConnect, {version(6, 6), cb0, word(firstList.address())}},
-      {1, kSettings, {word(ships.address())}},
-      {1, kBallUpdate, {word(ball.address())}},
-      {2, kBallUpdate, {word(ball.address())}},  // a session made by a BallUpdate
-      {2, kConnect, {version(6, 6), cb1, word(secondList.address())}},
-      {2, kSettings, {word(ships.address())}},
-      {3, kConnect, {version(7, 0), cb0, word(firstList.address())}},
-      {0, kConnect, {version(6, 6), cb0, word(firstList.address())}},
-      {0, kSettings, {word(ships.address())}},
-      {0, kBallUpdate, {word(ball.address())}},  // texts built, nothing sent
-      {1, kCommand, {word(inShip0.address()), word(about.address())}},
+      {1, kConnect, {versionWord(6, 6), cb0, refWord(firstList.address())}},
+      {1, kSettings, {refWord(ships.address())}},
+      {1, kBallUpdate, {refWord(ball.address())}},
+      {2, kBallUpdate, {refWord(ball.address())}},  // a session made by a BallUpdate
+      {2, kConnect, {versionWord(6, 6), cb1, refWord(secondList.address())}},
+      {2, kSettings, {refWord(ships.address())}},
+      {3, kConnect, {versionWord(7, 0), cb0, refWord(firstList.address())}},
+      {0, kConnect, {versionWord(6, 6), cb0, refWord(firstList.address())}},
+      {0, kSettings, {refWord(ships.address())}},
+      {0, kBallUpdate, {refWord(ball.address())}},  // texts built, nothing sent
+      {1, kCommand, {refWord(inShip0.address()), refWord(about.address())}},
       {1, kEnter, {5, 6}},
       {1, kPlayerGone, {7}},
       {1, kLeave, {}},
       {1, kDisconnect, {}},
-      {2, kBallUpdate, {word(ball.address())}},
-      {3, kCommand, {word(inShip0.address()), word(about.address())}},
-      {1, kBallUpdate, {word(ball.address())}},
-      {2, kCommand, {word(inShip2.address()), word(about.address())}},
-      {4, kCommand, {word(inShip2.address()), word(about.address())}},  // no callback
+      {2, kBallUpdate, {refWord(ball.address())}},
+      {3, kCommand, {refWord(inShip0.address()), refWord(about.address())}},
+      {1, kBallUpdate, {refWord(ball.address())}},
+      {2, kCommand, {refWord(inShip2.address()), refWord(about.address())}},
+      {4, kCommand, {refWord(inShip2.address()), refWord(about.address())}},  // no callback
       {1, 99, {}},
-      {2, kBallUpdate, {word(ball.address())}},
+      {2, kBallUpdate, {refWord(ball.address())}},
   };
 }
 
 std::vector<Incoming> RecordingWorld::round(std::uint32_t player, std::uint32_t refused) const {
-  const std::uintptr_t cb0 = reinterpret_cast<std::uintptr_t>(recordingCallback(0));
-  const std::uintptr_t cb1 = reinterpret_cast<std::uintptr_t>(recordingCallback(1));
+  const std::uintptr_t cb0 = refWord(recordingCallback(0));
+  const std::uintptr_t cb1 = refWord(recordingCallback(1));
   return {
-      {player, kConnect, {version(6, 6), cb0, word(carrierList.address())}},
-      {player, kSettings, {word(ships.address())}},
-      {player, kBallUpdate, {word(ball.address())}},
-      {player, kCommand, {word(inShip0.address()), word(about.address())}},
-      {refused, kConnect, {version(7, 0), cb1, word(carrierList.address())}},
-      {refused, kCommand, {word(inShip0.address()), word(about.address())}},
+      {player, kConnect, {versionWord(6, 6), cb0, refWord(carrierList.address())}},
+      {player, kSettings, {refWord(ships.address())}},
+      {player, kBallUpdate, {refWord(ball.address())}},
+      {player, kCommand, {refWord(inShip0.address()), refWord(about.address())}},
+      {refused, kConnect, {versionWord(7, 0), cb1, refWord(carrierList.address())}},
+      {refused, kCommand, {refWord(inShip0.address()), refWord(about.address())}},
       {player, kDisconnect, {}},
   };
 }

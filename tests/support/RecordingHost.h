@@ -17,7 +17,9 @@
 namespace host {
 
 // One event that the plug-in sent. Its text (Report p0, PlayerMessage p3) is copied, cut to fit,
-// from the reference read as a pointer; that slot's number is kept as 0.
+// from the reference read as a pointer; that slot's number is kept as 0. The other test hosts keep
+// a SentEvent (tests/support/SentEvent.h); this record has its text in fixed storage instead, since
+// the recorder must not allocate while a library is loaded.
 struct Sent {
   int callback;
   std::uint32_t handle;

@@ -14,7 +14,8 @@
 namespace {
 
 constexpr std::uint32_t kBots = 50;
-constexpr std::uintptr_t kVersion = 6 << 16 | 6;  // a host version that the plug-in accepts
+constexpr std::uintptr_t kVersion =
+    host::versionWord(6, 6);  // a host version that the plug-in accepts
 
 std::uint32_t reports = 0;
 
@@ -40,9 +41,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s has no entry point %s\n", argv[1], host::kTalkSymbol);
     return 1;
   }
-  const auto callback = reinterpret_cast<std::uintptr_t>(&countReport);
+  const auto callback = host::refWord(&countReport);
   for (std::uint32_t bot = 1; bot <= kBots; ++bot) {
-    host::EventRecord connect(bot, host::kConnect, {kVersion, callback});
+    host::EventRecord connect(bot, host::kConnect);
+    connect.setSlot(0, kVersion);
+    connect.setSlot(1, callback);
     talk(*static_cast<::BotEvent*>(connect.data()));
   }
   std::printf("%u bots connected, %u reports\n", static_cast<unsigned>(kBots),

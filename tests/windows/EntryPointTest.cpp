@@ -97,13 +97,6 @@ Held held(const HeapBlocks& heap, const std::vector<HeapBlock>& blocks) {
   return found;
 }
 
-std::uintptr_t word(const void* reference) {
-  return reinterpret_cast<std::uintptr_t>(reference);
-}
-constexpr std::uintptr_t version(std::uint32_t major, std::uint32_t minor) {
-  return major << 16 | minor;
-}
-
 std::vector<std::string> sentLines() {
   std::vector<std::string> lines;
   for (const Sent& sent : sentSoFar()) lines.push_back(describe(sent));
@@ -127,17 +120,17 @@ TEST(EntryPoint, OnlyFreeLibraryFreesTheSessions) {
   // The probe tells a registry kept from a fresh one: bot 1 answers "about" through the callback
   // that its session keeps, and bot 2 stays stopped. A fresh registry would answer the first with
   // nothing (no callback known) and the second with "DLL plugin connected.".
-  const auto callback = reinterpret_cast<std::uintptr_t>(recordingCallback(0));
+  const auto callback = refWord(recordingCallback(0));
   std::vector<Incoming> connects;
   for (std::uint32_t bot = 1; bot <= kBots; ++bot) {
-    const std::uintptr_t offered = bot % 2 == 1 ? version(6, 6) : version(7, 0);
+    const std::uintptr_t offered = bot % 2 == 1 ? versionWord(6, 6) : versionWord(7, 0);
     connects.push_back({bot, kConnect, {offered, callback}});
   }
   const PlayerRecord player{7, 0, 0};
   const CommandRecord about{"about"};
   const std::vector<Incoming> probe = {
-      {1, kCommand, {word(player.address()), word(about.address())}},
-      {2, kConnect, {version(6, 6), callback}},
+      {1, kCommand, {refWord(player.address()), refWord(about.address())}},
+      {2, kConnect, {versionWord(6, 6), callback}},
   };
   const std::vector<std::string> probeAnswers = {
       "1 via 0 code 1 p0 5 p1 0 p2 7 p3 \"Strellix by Dorvath (strellix@dorvath.invalid)\" p4 0 "
