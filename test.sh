@@ -50,14 +50,16 @@ duration() {
   if (($1 < 60)); then echo "$1 s"; else echo "$(($1 / 60)) min $(($1 % 60)) s"; fi
 }
 
-library_sources() { git ls-files 'base/*.cpp' 'plugin/*.cpp' 'protocol/*.cpp' 'rules/*.cpp' 'host/*.cpp'; }
+# What clang-tidy reads: the library's sources and the stand-in host's (protocol/ is headers only,
+# read through the sources that include them).
+tidied_sources() { git ls-files 'base/*.cpp' 'plugin/*.cpp' 'rules/*.cpp' 'host/*.cpp'; }
 format_check() { clang-format --dry-run --Werror $(git ls-files '*.h' '*.cpp'); }
 # One clang-tidy per file, two at a time; xargs fails if any of them does (every warning is an
 # error, .clang-tidy). Not run-clang-tidy: it takes only the files of the compile database, and
 # plugin/DllAllocation.cpp, which the Windows build alone compiles, would go unchecked in silence,
 # where clang-tidy checks it with the flags of a neighbouring file.
 tidy_check() {
-  cmake --preset lint >/dev/null && library_sources | xargs -P 2 -n 1 clang-tidy -p build/lint --quiet
+  cmake --preset lint >/dev/null && tidied_sources | xargs -P 2 -n 1 clang-tidy -p build/lint --quiet
 }
 
 # The steps, printed in this order. The release archive is the windows-x86 build packed; its tests
