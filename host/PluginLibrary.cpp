@@ -76,6 +76,7 @@ void* findSymbol(void* library, const char* name) {
 void closeLibrary(void* library) {
   dlclose(library);
 }
+// Asked only right after openLibrary failed, when dlerror always has words (never null then).
 std::string loaderError() {
   return dlerror();
 }
