@@ -13,11 +13,11 @@ bool waitsBeforeClosing(const ConsoleView& console) {
   return console.processes == 1 && console.inputIsConsole && console.outputIsConsole;
 }
 
-void waitForEnter() {
-  std::cout << "Press Enter to close this window.\n" << std::flush;
-  std::clearerr(stdin);  // a scenario typed on the console ('-') left it at its end
+void waitForEnter(std::FILE* in, std::ostream& out) {
+  out << "Press Enter to close this window.\n" << std::flush;
+  std::clearerr(in);  // a scenario typed on the console ('-') left it at its end
   int c = 0;
-  while ((c = std::getchar()) != EOF && c != '\n') {
+  while ((c = std::getc(in)) != EOF && c != '\n') {
   }
 }
 

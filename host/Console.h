@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdio>
 #include <memory>
+#include <ostream>
 #include <streambuf>
 #include <string>
 
@@ -32,9 +34,9 @@ bool waitsBeforeClosing(const ConsoleView& console);
 // What this process's console reports; all zero and false where there is no console API.
 ConsoleView consoleView();
 
-// "Press Enter to close this window." on standard output (the console window, when the host waits),
-// then reads standard input up to a line end or its end.
-void waitForEnter();
+// "Press Enter to close this window." on `out` (the console window, when the host waits), then
+// reads `in` up to and including a line end, or to its end.
+void waitForEnter(std::FILE* in, std::ostream& out);
 
 // Shows the UTF-8 that the host writes to std::cout and std::cerr as the letters it stands for on a
 // console window, whatever the console's code page: while this lives, a stream that is a console

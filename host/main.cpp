@@ -257,7 +257,7 @@ int guarded(const std::vector<std::string>& args) {
 int runAndShow(const std::vector<std::string>& args) {
   const host::Utf8Console console;
   const int status = guarded(args);
-  if (host::waitsBeforeClosing(host::consoleView())) host::waitForEnter();
+  if (host::waitsBeforeClosing(host::consoleView())) host::waitForEnter(stdin, std::cout);
   return status;
 }
 
