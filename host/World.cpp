@@ -257,7 +257,7 @@ Outcome World::sendCommand(const Step& step) {
   if (player == nullptr) return bad("no player named " + step.player);
   const CommandRecord command(step.text);
   return sendTyped(*bot, kCommand, {wordField("from", player->name), textField("word", step.text)},
-                   {.numbers = {}, .player = player, .command = &command, .withCallback = true});
+                   {.numbers = {}, .player = player, .command = &command});
 }
 
 // Any code, with the slots given: numbers as they are, references as the records they name.
