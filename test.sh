@@ -195,6 +195,7 @@ print_step() {
 while ((printed < ${#names[@]})); do
   start_jobs
   if [[ -f "$logs/$printed.status" ]]; then
+    # The other packages are printed once, before i686-linux (step 3), the first that needs them.
     ((printed >= 3)) && print_packages
     print_step "$printed"
     printed=$((printed + 1))
