@@ -52,7 +52,7 @@ duration() {
 
 # What clang-tidy reads: the library's sources and the stand-in host's (protocol/ is headers only,
 # read through the sources that include them).
-tidied_sources() { git ls-files 'base/*.cpp' 'plugin/*.cpp' 'rules/*.cpp' 'host/*.cpp'; }
+tidied_sources() { git ls-files 'base/*.cpp' 'plugin/*.cpp' 'rules/*.cpp' 'hostkit/*.cpp' 'standin/*.cpp'; }
 format_check() { clang-format --dry-run --Werror $(git ls-files '*.h' '*.cpp'); }
 # One clang-tidy per file, two at a time; xargs fails if any of them does (every warning is an
 # error, .clang-tidy). Not run-clang-tidy: it takes only the files of the compile database, and
@@ -64,7 +64,7 @@ tidy_check() {
 
 # The steps, printed in this order. The release archive is the windows-x86 build packed; its tests
 # are those of label archive, which windows-x86 leaves out. The asan suite includes the
-# allocation-failure sweep and the 1,000 unload cycles (tests/host/HeapTest.cpp); the fuzz step runs
+# allocation-failure sweep and the 1,000 unload cycles (tests/behaviour/HeapTest.cpp); the fuzz step runs
 # libFuzzer for STRELLIX_FUZZ_SECONDS (60) and fails on a finding.
 names=(
   "clang-format"

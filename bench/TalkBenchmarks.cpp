@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "bench/AllocationCount.h"
-#include "host/HostBytes.h"
-#include "host/HostLayout.h"
-#include "host/HostRecords.h"
-#include "host/PluginLibrary.h"
+#include "hostkit/HostBytes.h"
+#include "hostkit/HostLayout.h"
+#include "hostkit/HostRecords.h"
+#include "hostkit/PluginLibrary.h"
 
 // What one event costs the host: the plug-in's talk, found by name in the loaded library and called
 // through a pointer as the host calls it, with records built as bytes. Each benchmark reports the

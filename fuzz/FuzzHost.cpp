@@ -5,11 +5,11 @@
 #include <sstream>
 #include <string>
 
-#include "host/PluginLibrary.h"
-#include "host/Replay.h"
-#include "host/Transcript.h"
-#include "host/World.h"
-#include "tests/support/LoadedSymbol.h"
+#include "hostkit/PluginLibrary.h"
+#include "standin/Replay.h"
+#include "standin/Transcript.h"
+#include "standin/World.h"
+#include "testkit/LoadedSymbol.h"
 
 // The stand-in host's fuzz target: each input is a scenario, read by the host's own line loop and
 // played by its world against the real plug-in. Whatever the bytes, the host must end with a

@@ -8,12 +8,12 @@
 
 #include "fuzz/FuzzWorld.h"
 #include "fuzz/HostModel.h"
-#include "host/HostEvents.h"
-#include "host/HostLayout.h"
-#include "host/HostRecords.h"
-#include "host/PluginLibrary.h"
-#include "tests/support/IgnoredCodes.h"
-#include "tests/support/LoadedSymbol.h"
+#include "hostkit/HostEvents.h"
+#include "hostkit/HostLayout.h"
+#include "hostkit/HostRecords.h"
+#include "hostkit/PluginLibrary.h"
+#include "testkit/IgnoredCodes.h"
+#include "testkit/LoadedSymbol.h"
 
 // The fuzz target: each input is a sequence of operations on a small host world, read one byte
 // at a time: events for a few bots, changes to the host's records, and unloading and reloading the

@@ -1,6 +1,6 @@
 #include "fuzz/FuzzWorld.h"
 
-#include "host/HostBytes.h"
+#include "hostkit/HostBytes.h"
 
 namespace fuzz {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "host/HostLayout.h"
-#include "host/HostRecords.h"
-#include "tests/support/GuardedPage.h"
-#include "tests/support/WordlessCommand.h"
+#include "hostkit/HostLayout.h"
+#include "hostkit/HostRecords.h"
+#include "testkit/GuardedPage.h"
+#include "testkit/WordlessCommand.h"
 
 // The small host world of the fuzz target: a few players, two player lists, two ShipSettings
 // blocks, two balls and a few command records. Each exists twice: as plain values (`WorldState`),

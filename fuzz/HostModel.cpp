@@ -1,6 +1,6 @@
 #include "fuzz/HostModel.h"
 
-#include "host/HostLayout.h"
+#include "hostkit/HostLayout.h"
 
 namespace fuzz {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz/FuzzWorld.h"
-#include "tests/support/SentEvent.h"
+#include "testkit/SentEvent.h"
 
 // A plain model of what the plug-in must send, written from the host's side: per bot handle the
 // outcome of the handshake, the stopped state and what the last Connect and Settings handed over;

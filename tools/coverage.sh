@@ -3,7 +3,7 @@
 # whole test suite, built with gcc --coverage (preset coverage), summed over every build of them
 # (the shipped library, the unit tests' copy, the fault-injection build). Prints the table, the
 # figures and what no test reaches (each line never run, each line with a branch never taken), and
-# fails below 100 % of lines or 95 % of branches. Then the same for the stand-in host (host/, built
+# fails below 100 % of lines or 95 % of branches. Then the same for the host side (hostkit/ and standin/, built
 # into strellix-host and the host-side tests), which fails below 97 % of lines or 85 % of branches
 # (exception paths left out, see below). No list of untaken lines is kept anywhere else.
 # With --html it also writes the HTML reports build/coverage/html/ and build/coverage/html-host/
@@ -75,13 +75,13 @@ check library "$out/library.info" 100 95 || library_ok=1
 # unreachable), so gcovr gives the host's figures and, per file, the lines with a branch that no
 # test takes. The HTML report (--html) is lcov's, all branches included.
 if $html; then
-  lcov "${rc[@]}" --extract "$out/all.info" "$PWD/host/*" --output-file "$out/host.info"
+  lcov "${rc[@]}" --extract "$out/all.info" "$PWD/hostkit/*" "$PWD/standin/*" --output-file "$out/host.info"
   genhtml "${rc[@]}" --branch-coverage --output-directory "$out/html-host" "$out/host.info"
 fi
 # gcovr prints the per-file table and the summary; its JSON report (exclusions applied) gives the
 # list of what no test reaches, in the library's form.
 host_ok=0
-gcovr --root . --filter 'host/' --exclude-throw-branches --exclude-unreachable-branches \
+gcovr --root . --filter 'hostkit/' --filter 'standin/' --exclude-throw-branches --exclude-unreachable-branches \
   --branches --txt --json "$out/host.json" --print-summary --fail-under-line 97 \
   --fail-under-branch 85 "$out" || host_ok=1
 echo "Untaken in the stand-in host (exception paths left out):"

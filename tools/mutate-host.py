@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""One-token mutants of the stand-in host (host/), each built with the native preset and run
+"""One-token mutants of the host side (hostkit/, standin/), each built with the native preset and run
 against the native suite: a mutant is killed when a test fails (or the suite times out), survives
 when every test passes, and is stillborn when it does not compile. Prints one line per mutant and
 the figures at the end; the work tree is put back after each mutant (and on Ctrl+C).
@@ -25,7 +25,8 @@ import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-SOURCES = sorted((ROOT / "host").glob("*.cpp")) + sorted((ROOT / "host").glob("*.h"))
+SOURCES = [path for room in ("hostkit", "standin") for pattern in ("*.cpp", "*.h")
+           for path in sorted((ROOT / room).glob(pattern))]
 
 SWAPS = [
     (r"==", "!="), (r"!=", "=="),

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/CharAllocations.h"
+#include "testkit/CharAllocations.h"
 
 namespace strellix {
 namespace {

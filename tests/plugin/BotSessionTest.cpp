@@ -9,7 +9,7 @@
 #include "plugin/SessionRegistry.h"
 #include "protocol/EventCodes.h"
 #include "protocol/HostRecords.h"
-#include "tests/support/IgnoredCodes.h"
+#include "testkit/IgnoredCodes.h"
 
 namespace strellix {
 namespace {

@@ -7,7 +7,7 @@
 #include "plugin/BotSession.h"
 #include "protocol/EventCodes.h"
 #include "protocol/HostRecords.h"
-#include "tests/support/CharAllocations.h"
+#include "testkit/CharAllocations.h"
 
 // The ship command is the one text the plug-in builds at run time. Without memory for it the rule
 // must send nothing at all, never a cut-off "*setship " or a text without its number. The layout of

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "host/HostLayout.h"
-#include "host/HostRecords.h"
+#include "hostkit/HostLayout.h"
+#include "hostkit/HostRecords.h"
 
 // A host that ends as a host process may: with the DLL loaded and its sessions alive. main returns
 // without FreeLibrary, so the C runtime's exit flushes the output and ExitProcess detaches the DLL

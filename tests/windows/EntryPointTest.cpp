@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host/HostRecords.h"
-#include "host/PluginLibrary.h"
-#include "tests/support/RecordingHost.h"
+#include "hostkit/HostRecords.h"
+#include "hostkit/PluginLibrary.h"
+#include "testkit/RecordingHost.h"
 
 // The DLL's own entry point, called as Windows calls it. Only the unload that FreeLibrary makes
 // (DLL_PROCESS_DETACH, lpReserved null) may free the sessions. The detach of a process that is

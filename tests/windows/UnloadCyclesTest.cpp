@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/PluginLibrary.h"
-#include "tests/support/RecordingHost.h"
+#include "hostkit/PluginLibrary.h"
+#include "testkit/RecordingHost.h"
 
 // What only a DLL can get wrong: the mingw runtime's entry point runs the plug-in's initialisers
 // at LoadLibrary and its teardown at FreeLibrary, and the plug-in allocates from msvcrt's heap,

@@ -1,0 +1,199 @@
+#include "standin/Transcript.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ostream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+
+#include "standin/Quoting.h"
+
+namespace host {
+namespace {
+
+// A text in the transcript shows every byte unambiguously; a message that echoes what it was given
+// (shownBytes) escapes the same unprintable bytes and leaves quotes and backslashes as they are.
+TEST(QuoteText, ShowsEveryByteUnambiguously) {
+  struct Case {
+    std::string bytes;
+    const char* quoted;
+    const char* shown;
+  };
+  // clang-format off
+  const Case cases[] = {
+    {"",                      R"("")",                   ""},
+    {R"(*setship 3)",         R"("*setship 3")",         R"(*setship 3)"},
+    {R"(say "hi" \ bye)",     R"("say \"hi\" \\ bye")",  R"(say "hi" \ bye)"},
+    {"a\tb\nc\rd",            R"("a\tb\nc\rd")",         R"(a\tb\nc\rd)"},
+    {"\x01\x1f\x7f",          R"("\x01\x1f\x7f")",       R"(\x01\x1f\x7f)"},
+    {"\x80\xe9\xff",          R"("\x80\xe9\xff")",       R"(\x80\xe9\xff)"},
+    {"\xef\xbb\xbf" "bot",    R"("\xef\xbb\xbfbot")",    R"(\xef\xbb\xbfbot)"},
+    {" ~",                    R"(" ~")",                 R"( ~)"},
+    {std::string("a\0b", 3),  R"("a\x00b")",             R"(a\x00b)"},
+    {"DLL plugin cannot connect.  This plugin is out of date.",
+     R"("DLL plugin cannot connect.  This plugin is out of date.")",
+     "DLL plugin cannot connect.  This plugin is out of date."},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.quoted);
+    EXPECT_EQ(quoteText(c.bytes), c.quoted);
+    EXPECT_EQ(shownBytes(c.bytes), c.shown);
+  }
+}
+
+TEST(FormatEntry, TextAndJsonCarryTheSameFields) {
+  struct Case {
+    Entry entry;
+    const char* text;
+    const char* json;
+  };
+  const Case cases[] = {
+      {Entry{Direction::kIn,
+             1,
+             "Connect",
+             {wordField("version", "6.6"), wordField("callback", "yes")}},
+       "> 1 Connect version 6.6 callback yes",
+       R"({"dir":"in","bot":1,"event":"Connect","version":"6.6","callback":"yes"})"},
+      {Entry{Direction::kIn, 0, "Disconnect", {}}, "> 0 Disconnect",
+       R"({"dir":"in","bot":0,"event":"Disconnect"})"},
+      {Entry{
+           Direction::kOut,
+           4294967295u,
+           "PlayerMessage",
+           {numberField("to", 65535), labelField("name", "Ann"), textField("text", "*setship 1")}},
+       "< 4294967295 PlayerMessage to 65535 Ann \"*setship 1\"",
+       R"({"dir":"out","bot":4294967295,"event":"PlayerMessage","to":65535,"name":"Ann","text":"*setship 1"})"},
+      {Entry{Direction::kOut,
+             2,
+             "Report",
+             {textField("text", "q\"\\\n\x01\xe9"), numberField("p1", 7)}},
+       "< 2 Report \"q\\\"\\\\\\n\\x01\\xe9\" p1 7",
+       R"({"dir":"out","bot":2,"event":"Report","text":"q\"\\\n\u0001\u00e9","p1":7})"},
+      {Entry{Direction::kHost,
+             std::nullopt,
+             "move",
+             {labelField("name", "Ann"), numberField("ship", 2)}},
+       "= move Ann ship 2", R"({"dir":"host","event":"move","name":"Ann","ship":2})"},
+      {Entry{Direction::kNote, std::nullopt, "", {textField("text", "Ann \"wins\"\n")}},
+       "# Ann \\\"wins\\\"\\n", R"({"dir":"note","text":"Ann \"wins\"\n"})"},
+      {Entry{Direction::kOut, 2, "Report", {nullField("text")}}, "< 2 Report text null",
+       R"({"dir":"out","bot":2,"event":"Report","text":null})"},
+      {Entry{Direction::kOut, 2, "Report", {textField("text", "null")}}, "< 2 Report \"null\"",
+       R"({"dir":"out","bot":2,"event":"Report","text":"null"})"},
+      {Entry{Direction::kHost, std::nullopt, "unload", {}}, "= unload",
+       R"({"dir":"host","event":"unload"})"},
+      {Entry{Direction::kOut, 3, "Event", {numberField("p0", 18446744073709551615u)}},
+       "< 3 Event p0 18446744073709551615",
+       R"({"dir":"out","bot":3,"event":"Event","p0":18446744073709551615})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(formatText(c.entry), c.text);
+    EXPECT_EQ(formatJson(c.entry), c.json);
+  }
+}
+
+TEST(TranscriptWriter, WritesOneLinePerEntryInTheChosenForm) {
+  const Entry entries[] = {
+      Entry{Direction::kIn, 1, "Leave", {}},
+      Entry{Direction::kHost, std::nullopt, "part", {labelField("name", "Ann")}},
+  };
+  std::ostringstream text;
+  std::ostringstream json;
+  TranscriptWriter textWriter(text, false);
+  TranscriptWriter jsonWriter(json, true);
+  for (const Entry& entry : entries) {
+    textWriter.write(entry);
+    jsonWriter.write(entry);
+  }
+  EXPECT_EQ(text.str(), "> 1 Leave\n= part Ann\n");
+  EXPECT_EQ(json.str(),
+            "{\"dir\":\"in\",\"bot\":1,\"event\":\"Leave\"}\n"
+            "{\"dir\":\"host\",\"event\":\"part\",\"name\":\"Ann\"}\n");
+}
+
+// A stream that takes `room` bytes and then fails as a full disk does; its flush fails with
+// `flushError` (0: the flush fails without a system error, as a stream of the library may).
+class FullSink : public std::streambuf {
+ public:
+  FullSink(std::size_t room, int flushError) : room_(room), flushError_(flushError) {}
+  std::string taken;
+  bool failFlush = false;
+
+ protected:
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+    const std::size_t took = std::min(room_ - taken.size(), static_cast<std::size_t>(count));
+    taken.append(bytes, took);
+    if (took < static_cast<std::size_t>(count)) errno = ENOSPC;
+    return static_cast<std::streamsize>(took);
+  }
+  int_type overflow(int_type c) override {
+    if (taken.size() == room_) {
+      errno = ENOSPC;
+      return traits_type::eof();
+    }
+    taken += traits_type::to_char_type(c);
+    return c;
+  }
+  int sync() override {
+    if (!failFlush) return 0;
+    if (flushError_ != 0) errno = flushError_;
+    return -1;
+  }
+
+ private:
+  std::size_t room_;
+  int flushError_;
+};
+
+// The first write that fails is kept with the system's words, nothing is written after it, and
+// the end's flush reports it again; a write that the stream takes but whose flush fails is lost
+// too.
+TEST(TranscriptWriter, KeepsTheFirstFailedWriteAndWritesNothingAfterIt) {
+  const Entry leave{Direction::kIn, 1, "Leave", {}};
+  const Entry part{Direction::kHost, std::nullopt, "part", {labelField("name", "Ann")}};
+  struct Case {
+    const char* what;
+    std::size_t room;
+    bool failFlush;
+    int flushError;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"no room for the second entry", 15, false, 0,
+       "cannot write the transcript: No space left on device"},
+      {"every flush fails", 100, true, EIO, "cannot write the transcript: Input/output error"},
+      {"every flush fails without errno", 100, true, 0,
+       "cannot write the transcript: the stream refused it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FullSink sink(c.room, c.flushError);
+    std::ostream out(&sink);
+    TranscriptWriter writer(out, false);
+    writer.write(leave);
+    EXPECT_FALSE(writer.failed());
+    sink.failFlush = c.failFlush;
+    errno = EBADF;  // left from before: not the reason of what fails next
+    writer.write(part);
+    writer.write(leave);
+    EXPECT_TRUE(writer.failed());
+    EXPECT_EQ(writer.error(), c.error);
+    EXPECT_FALSE(writer.finish());
+    EXPECT_EQ(writer.error(), c.error);
+    EXPECT_EQ(sink.taken, c.failFlush ? "> 1 Leave\n= part Ann\n" : "> 1 Leave\n= par");
+  }
+  FullSink roomy(100, 0);
+  std::ostream out(&roomy);
+  TranscriptWriter writer(out, false);
+  writer.write(leave);
+  EXPECT_TRUE(writer.finish());
+  EXPECT_FALSE(writer.failed());
+}
+
+}  // namespace
+}  // namespace host
