@@ -19,13 +19,19 @@ constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 }  // namespace
 
+int LineReader::nextByte() {
+  if (file_ != nullptr) return std::getc(file_);
+  if (at_ == bytes_.size()) return EOF;
+  return static_cast<unsigned char>(bytes_[at_++]);
+}
+
 LineReader::Result LineReader::next(std::string& line) {
   line.clear();
   bool any = false;  // a byte of this line was read, so the end of the input ends a line
   while (true) {
-    const int c = std::getc(file_);
+    const int c = nextByte();
     if (c == EOF) {
-      if (std::ferror(file_) != 0) {
+      if (file_ != nullptr && std::ferror(file_) != 0) {
         error_ = std::strerror(errno);
         return Result::kReadFailed;
       }
@@ -41,6 +47,11 @@ LineReader::Result LineReader::next(std::string& line) {
 ReplayEnd replay(std::FILE* input, const std::string& name, World& world,
                  const TranscriptWriter& transcript) {
   LineReader reader(input);
+  return replay(reader, name, world, transcript);
+}
+
+ReplayEnd replay(LineReader& reader, const std::string& name, World& world,
+                 const TranscriptWriter& transcript) {
   std::string line;
   for (std::uint64_t number = 1;; ++number) {
     const auto badLine = [&](const std::string& why) {

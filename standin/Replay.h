@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "standin/Transcript.h"
 #include "standin/World.h"
@@ -16,12 +17,15 @@ namespace host {
 inline constexpr std::size_t kMaxLineBytes = 4096;
 
 // The lines of a C stream, read byte by byte so that a read error (the stream's error flag and
-// errno) is told apart from the end of the input, and no line is held beyond kMaxLineBytes.
+// errno) is told apart from the end of the input, and no line is held beyond kMaxLineBytes; or the
+// lines of bytes held in memory (a scenario built into the program), which never fail to read.
 class LineReader {
  public:
   enum class Result { kLine, kEnd, kTooLong, kReadFailed };
 
   explicit LineReader(std::FILE* file) : file_(file) {}
+  // `bytes` must outlive the reader.
+  explicit LineReader(std::string_view bytes) : bytes_(bytes) {}
 
   // The next line without its LF; the last line needs none. After kTooLong the line holds its first
   // kMaxLineBytes bytes and the stream stands right after the byte that broke the bound; after
@@ -30,7 +34,11 @@ class LineReader {
   const std::string& error() const { return error_; }
 
  private:
-  std::FILE* file_;
+  int nextByte();  // the next byte as an unsigned char, or EOF at the end or on an error
+
+  std::FILE* file_ = nullptr;  // null: the input is bytes_
+  std::string_view bytes_;
+  std::size_t at_ = 0;  // the next byte of bytes_
   std::string error_;
 };
 
@@ -46,6 +54,8 @@ struct ReplayEnd {
 // `name` is the scenario's name in messages. A UTF-8 byte-order mark before the first line (as
 // Notepad writes one) is no part of that line; a UTF-16 one refuses the file at line 1. A write of
 // the transcript that fails stops the replay after the step that made it.
+ReplayEnd replay(LineReader& input, const std::string& name, World& world,
+                 const TranscriptWriter& transcript);
 ReplayEnd replay(std::FILE* input, const std::string& name, World& world,
                  const TranscriptWriter& transcript);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "standin/Quoting.h"
@@ -19,17 +20,29 @@ std::FILE* streamOf(std::string& bytes) {
 }
 
 // Each line that the reader gives, as "[bytes]", then how the reading ended.
-std::string readAll(std::string bytes) {
-  std::FILE* file = streamOf(bytes);
-  LineReader reader(file);
+std::string readAll(LineReader& reader) {
   std::string out;
   std::string line;
   LineReader::Result result = LineReader::Result::kLine;
   while ((result = reader.next(line)) == LineReader::Result::kLine) {
     out += "[" + quoteText(line) + "]";
   }
-  std::fclose(file);
   return out + (result == LineReader::Result::kEnd ? " end" : " error");
+}
+
+// readAll of `bytes` read through a C stream, as a scenario file is.
+std::string readAllFromStream(std::string bytes) {
+  std::FILE* file = streamOf(bytes);
+  LineReader reader(file);
+  std::string out = readAll(reader);
+  std::fclose(file);
+  return out;
+}
+
+// readAll of `bytes` read from memory, as the example game built into the host is.
+std::string readAllFromMemory(const std::string& bytes) {
+  LineReader reader{std::string_view(bytes)};
+  return readAll(reader);
 }
 
 TEST(LineReader, GivesEachLineWithoutItsLfAndTheLastOneWithoutAnLf) {
@@ -50,7 +63,8 @@ TEST(LineReader, GivesEachLineWithoutItsLfAndTheLastOneWithoutAnLf) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
-    EXPECT_EQ(readAll(c.bytes), c.lines);
+    EXPECT_EQ(readAllFromStream(c.bytes), c.lines);
+    EXPECT_EQ(readAllFromMemory(c.bytes), c.lines);
   }
 }
 
@@ -69,6 +83,14 @@ TEST(LineReader, RefusesALineLongerThanTheBoundAsSoonAsItIsLonger) {
     std::fclose(file);
   }
   std::string bytes = std::string(kMaxLineBytes + 1, 'x') + std::string(100, 'y') + "\n";
+  {
+    LineReader fromMemory{std::string_view(bytes)};
+    std::string line;
+    EXPECT_EQ(fromMemory.next(line), LineReader::Result::kTooLong);
+    EXPECT_EQ(line.size(), kMaxLineBytes);
+    EXPECT_EQ(fromMemory.next(line), LineReader::Result::kLine) << "the rest of the long line";
+    EXPECT_EQ(line, std::string(100, 'y'));
+  }
   std::FILE* file = streamOf(bytes);
   LineReader reader(file);
   std::string line;
