@@ -13,6 +13,7 @@
 
 #include "hostkit/PluginLibrary.h"
 #include "hostkit/WideText.h"
+#include "standin/Quoting.h"
 #include "standin/Replay.h"
 #include "standin/Transcript.h"
 #include "standin/World.h"
@@ -196,9 +197,10 @@ std::string readOptions(const std::vector<std::string>& args, Options& options) 
       options.help = true;  // asked for the usage: the rest of the line does not matter
       return "";
     } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
-      return "unknown option '" + arg + "'";
+      return "unknown option '" + shownBytes(arg) + "'";
     } else if (!options.scenario.empty()) {
-      return "one scenario at a time: '" + options.scenario + "' and '" + arg + "' given";
+      return "one scenario at a time: '" + shownBytes(options.scenario) + "' and '" +
+             shownBytes(arg) + "' given";
     } else {
       options.scenario = arg;
     }

@@ -43,8 +43,9 @@ struct Options {
 };
 
 // Reads `args` (the program's own name first) into `options`. Returns what is wrong with the
-// command line, as the message that follows "strellix-host: ", or "" when it can be used. --help or
-// -h stops the reading: the rest of the line does not matter then.
+// command line, as the message that follows "strellix-host: ", or "" when it can be used; the
+// words that it echoes are shownBytes, so no control byte reaches a terminal raw. --help or -h
+// stops the reading: the rest of the line does not matter then.
 std::string readOptions(const std::vector<std::string>& args, Options& options);
 
 // The whole run for `args`, the command line's words in UTF-8 (the program's own first): its exit
