@@ -73,7 +73,7 @@ std::FILE* openForReading(const std::string& name) {
   return std::fopen(name.c_str(), "rb");
 }
 std::string versionResource(const std::string&) {
-  return "none on this system: a shared library carries no version resource";
+  return "none: a library carries no version resource on this system";
 }
 #endif
 

@@ -13,6 +13,7 @@
 
 #include "hostkit/PluginLibrary.h"
 #include "hostkit/WideText.h"
+#include "standin/PluginCheck.h"
 #include "standin/Quoting.h"
 #include "standin/Replay.h"
 #include "standin/Transcript.h"
@@ -148,6 +149,24 @@ int replayScenario(Options& options, const std::string& startedAs) {
   return replayed(end, library, options.plugin, transcript);
 }
 
+// --check: the report on standard output, its verdict as the exit status.
+int checkPluginFile(const Options& options, const std::string& startedAs) {
+  CheckRequest request{options.checked, besideProgram(startedAs, STRELLIX_PLUGIN_FILE),
+                       STRELLIX_PLUGIN_FILE, STRELLIX_VERSION};
+  if (request.given.empty()) request.given = request.besideHost;
+  const CheckVerdict verdict = checkPlugin(request, std::cout);
+  if (const int written = shown(); written != kReplayed) return written;
+  switch (verdict) {
+    case CheckVerdict::kWorks:
+      break;
+    case CheckVerdict::kCannotLoad:
+      return kBadPlugin;
+    case CheckVerdict::kWorksOtherwise:
+      return kPluginDiffers;
+  }
+  return kReplayed;
+}
+
 int run(const std::vector<std::string>& args) {
   useBinaryStandardStreams();
   Options options;
@@ -164,6 +183,7 @@ int run(const std::vector<std::string>& args) {
     std::cout << "strellix-host " << STRELLIX_VERSION << "\n";
     return shown();
   }
+  if (options.check) return checkPluginFile(options, args.empty() ? "" : args[0]);
   return replayScenario(options, args.empty() ? "" : args[0]);
 }
 
@@ -178,8 +198,14 @@ std::string usage() {
         .append(entry.meaning);
   }
   return "usage: strellix-host [--plugin PATH] [--json] SCENARIO\n"
+         "       strellix-host --check [PATH]\n"
          "       strellix-host --version | --help\n"
          "SCENARIO '-' reads standard input.\n" +
+         wrapped(
+             "--check tries the plug-in at PATH (a file, or the folder that holds it; without "
+             "PATH the one beside this host) on the built-in example game, without starting a "
+             "bot, and says whether the bots may be restarted with it.",
+             79) +
          wrapped(statuses + ".", 79);
 }
 
@@ -189,6 +215,10 @@ std::string readOptions(const std::vector<std::string>& args, Options& options) 
     if (arg == "--plugin") {
       if (i + 1 == args.size()) return "--plugin needs a path";
       options.plugin = args[++i];
+    } else if (arg == "--check") {
+      options.check = true;
+      const bool pathFollows = i + 1 < args.size() && !args[i + 1].starts_with("-");
+      if (pathFollows) options.checked = args[++i];
     } else if (arg == "--json") {
       options.json = true;
     } else if (arg == "--version") {
@@ -205,7 +235,10 @@ std::string readOptions(const std::vector<std::string>& args, Options& options) 
       options.scenario = arg;
     }
   }
-  if (!options.version && options.scenario.empty()) return "no scenario given";
+  if (options.check && (!options.scenario.empty() || !options.plugin.empty() || options.json)) {
+    return "--check takes one plug-in PATH and nothing else: no scenario, --plugin or --json";
+  }
+  if (!options.version && !options.check && options.scenario.empty()) return "no scenario given";
   return "";
 }
 

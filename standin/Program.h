@@ -14,6 +14,7 @@ inline constexpr int kBadScenario = 2;
 inline constexpr int kBadPlugin = 3;
 inline constexpr int kLostTranscript = 4;
 inline constexpr int kOutOfMemory = 5;
+inline constexpr int kPluginDiffers = 6;
 
 struct ExitStatus {
   int status;
@@ -21,11 +22,12 @@ struct ExitStatus {
 };
 // Every status that the host ends with, in the order and words that --help lists them.
 inline constexpr ExitStatus kExitStatuses[] = {
-    {kReplayed, "replayed"},
+    {kReplayed, "replayed, or the plug-in checked works as this version's does"},
     {kBadScenario, "a wrong command line, or a scenario that cannot be opened, read or applied"},
     {kBadPlugin, "the plug-in cannot be loaded"},
     {kLostTranscript, "the transcript cannot be written"},
     {kOutOfMemory, "out of memory"},
+    {kPluginDiffers, "the plug-in checked loads but does not work as this version's does"},
 };
 
 // The usage that --help prints, and a wrong command line after its message: the command forms,
@@ -33,13 +35,16 @@ inline constexpr ExitStatus kExitStatuses[] = {
 std::string usage();
 
 // What the command line asks for. An empty `plugin` means the library beside the program; a
-// `scenario` of "-" means standard input.
+// `scenario` of "-" means standard input. `check` asks for --check of the plug-in at `checked`
+// (a file or its folder), or of the one beside the program when that is empty.
 struct Options {
   std::string plugin;
   std::string scenario;
+  std::string checked;
   bool json = false;
   bool version = false;
   bool help = false;
+  bool check = false;
 };
 
 // Reads `args` (the program's own name first) into `options`. Returns what is wrong with the
