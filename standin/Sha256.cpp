@@ -18,6 +18,7 @@ namespace host {
 namespace {
 
 constexpr std::size_t kDigestBytes = 32;
+constexpr std::size_t kBlockBytes = std::size_t{64} * 1024;  // a DLL is some KB: a read or two
 using DigestBytes = std::array<unsigned char, kDigestBytes>;
 
 #if defined(_WIN32)
@@ -96,7 +97,7 @@ std::string hexOf(const DigestBytes& digest) {
 
 Digest sha256(std::FILE* file) {
   Hasher hasher;
-  std::array<unsigned char, 64 * 1024> block;  // a DLL is some kilobytes: one or two reads
+  std::array<unsigned char, kBlockBytes> block;
   errno = 0;
   while (true) {
     const std::size_t read = std::fread(block.data(), 1, block.size(), file);
