@@ -13,7 +13,8 @@
 # gives its golden transcript, and an operator's own scenario (tests/golden/operator-arena) the
 # transcript of the native build. The guide states the archived DLL's SHA-256 and how to check it;
 # the zip's own SHA-256 lies beside it in the form that `sha256sum -c` reads, and the guide names
-# that file and the command that checks the zip against it.
+# that file and the command that checks the zip against it. The archived host's --check finds a
+# copy of the archived DLL the same bytes as the one beside it, and safe to restart the bots with.
 # usage: check-archive.sh ZIP TESTS-DIR OBJDUMP BUILT-DLL BUILT-HOST EXPORT VERSION PRODUCT
 #          DESCRIPTION COPYRIGHT EMULATOR...
 set -eu
@@ -118,6 +119,22 @@ elif [ -f "$host" ] && [ -f "$dll" ] && [ -f "$example" ] && [ -n "$replay" ]; t
   sh "$tests/golden/run-golden.sh" "$operator/operator-arena.scn" "$operator/operator-arena" \
     none none none "$@" "$host" ||
     fail "the archived host and DLL do not replay an operator's scenario as the native build does"
+  # The guide's upgrade step: the archived host checks a copy of the archived DLL in another folder
+  # (the host's, for an operator) and finds it the same bytes as the DLL beside it, and safe.
+  mkdir "$unpacked/installed"
+  cp "$dll" "$unpacked/installed/strellix.dll"
+  checked=0
+  (cd "$here" && "$@" ./strellix-host.exe --check ../installed/strellix.dll) \
+    >"$unpacked/check.out" 2>&1 || checked=$?
+  [ "$checked" = 0 ] || fail "the archived host's --check of the archived DLL ended with $checked"
+  for line in "  version:   $version.0 (this host is $version)" \
+    "Safe to restart the bots: this plug-in works as Strellix $version does."; do
+    grep -qxF -- "$line" "$unpacked/check.out" || fail "the archived host's --check lacks: $line"
+  done
+  grep -q '^  bytes:     the same bytes as the plug-in beside this host, .*\\strellix\.dll$' \
+    "$unpacked/check.out" ||
+    fail "the archived host's --check does not find the copy the same bytes as the DLL beside it"
+  [ "$failures" -eq 0 ] || sed 's/^/  --check: /' "$unpacked/check.out"
 fi
 
 if [ -f "$guide" ]; then
@@ -137,6 +154,10 @@ Strellix by Dorvath (strellix@dorvath.invalid)
 certutil -hashfile strellix.dll SHA256
 certutil -hashfile $folder.zip SHA256
 $folder.zip.sha256
+strellix-host --check
+Windows protected your PC
+"More info", then "Run anyway"
+Unblock
 Press Enter to close this window.
 EOT
 fi
