@@ -4,7 +4,8 @@
 #            more function from KERNEL32.dll or msvcrt.dll, fails and is named: a new import means
 #            new code in the DLL (a runtime pulled back in, a new call) that someone must look at.
 #   program  (strellix-host.exe, which links the C++ runtime statically): any function, but from
-#            KERNEL32.dll and msvcrt.dll only, the DLLs that every Windows has.
+#            the DLLs that every Windows has only: KERNEL32.dll and msvcrt.dll, and for --check
+#            bcrypt.dll (SHA-256) and VERSION.dll (the version resource).
 # Prints the imports; fails when the file imports anything else or when no import can be read.
 # usage: check-imports.sh OBJDUMP FILE plugin|program
 set -eu
@@ -50,8 +51,9 @@ case "$kind" in
   program)
     for name in $dlls; do
       case "$name" in
-        KERNEL32.dll|msvcrt.dll) ;;
-        *) echo "FAIL: $file imports from $name (only KERNEL32.dll and msvcrt.dll are allowed)"
+        KERNEL32.dll|msvcrt.dll|bcrypt.dll|VERSION.dll) ;;
+        *) echo "FAIL: $file imports from $name (only KERNEL32.dll, msvcrt.dll, bcrypt.dll and" \
+             "VERSION.dll are allowed)"
            failures=$((failures + 1)) ;;
       esac
     done
