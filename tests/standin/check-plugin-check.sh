@@ -26,7 +26,7 @@ cp "$host" "$work/host/"
 cp "$library" "$work/host/$file"
 
 failed=0
-fail() { echo "FAIL: $*"; failed=1; }
+fail() { printf 'FAIL: %s\n' "$*"; failed=1; }
 case $file in
   *.dll) windows=yes ;;
   *) windows=no ;;
@@ -39,7 +39,8 @@ shown() {
     printf '%s' "$1"
   fi
 }
-# The lines of the report about the file at PATH whose bytes are those of FILE.
+# The lines of the report about the file at PATH whose bytes are those of FILE. Windows paths go
+# through printf '%s', never echo, which would read their backslashes as escapes.
 file_lines() {
   printf 'Checking %s\n' "$(shown "$1")"
   printf '  size:      %s bytes\n' "$(wc -c <"$2" | tr -d ' ')"
@@ -66,14 +67,14 @@ case $case in
     target=Плагины  # the folder
     status=0 verdict=$safe
     { file_lines "$work/Плагины/$file" "$library"
-      echo "  bytes:     the same bytes as the plug-in beside this host, $beside"
+      printf '  bytes:     the same bytes as the plug-in beside this host, %s\n' "$beside"
     } >"$want_lines" ;;
   misbehaving)
     cp "$misbehaving" "$path"
     status=6
     verdict="Do not restart the bots: this plug-in does not play the example game as Strellix $version does."
     { file_lines "$path" "$misbehaving"
-      echo "  bytes:     not the same bytes as the plug-in beside this host, $beside"
+      printf '  bytes:     not the same bytes as the plug-in beside this host, %s\n' "$beside"
       [ "$windows" = yes ] && echo "  version:   none: the file has no version resource (this host is $version)"
       printf '  example:   %s%s\n' 'plays the example game otherwise: line 3 differs: expected ' \
         '"< 1 Report \"DLL plugin connected.\"", got "< 1 Report \"misbehaving plug-in connected\""'
