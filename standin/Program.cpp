@@ -11,6 +11,11 @@
 #include <new>
 #include <string_view>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "hostkit/PluginLibrary.h"
 #include "hostkit/WideText.h"
 #include "standin/Quoting.h"
@@ -69,7 +74,13 @@ struct FileCloser {
 using ScenarioFile = std::unique_ptr<std::FILE, FileCloser>;
 
 // A UTF-8 name as the system's file functions take it: UTF-16 on Windows, the bytes elsewhere.
+// Standard input is read as bytes too (binary mode on Windows), so that a scenario read from '-'
+// is the same bytes as the file opened by name: text mode would end it at a 0x1A byte and drop the
+// CR of each CR LF.
 #if defined(_WIN32)
+void readStandardInputAsBytes() {
+  _setmode(_fileno(stdin), _O_BINARY);
+}
 std::FILE* openForReading(const std::string& name) {
   return _wfopen(toWide(name).c_str(), L"rb");
 }
@@ -77,6 +88,7 @@ std::filesystem::path systemPath(const std::string& name) {
   return toWide(name);
 }
 #else
+void readStandardInputAsBytes() {}
 std::FILE* openForReading(const std::string& name) {
   return std::fopen(name.c_str(), "rb");
 }
@@ -150,6 +162,7 @@ int replayScenario(Options& options, const std::string& startedAs) {
 
 int run(const std::vector<std::string>& args) {
   useBinaryStandardStreams();
+  readStandardInputAsBytes();
   Options options;
   const std::string wrong = readOptions(args, options);
   if (!wrong.empty()) {
