@@ -122,19 +122,21 @@ int replayed(const ReplayEnd& end, const PluginLibrary& library, const std::stri
 }
 
 // Opens the scenario named in `options` into `file` (left empty for standard input); false after
-// saying why it cannot be opened.
+// saying why it cannot be opened, the name shown with its control bytes escaped.
 bool openScenario(const Options& options, ScenarioFile& file) {
   if (options.scenario == "-") return true;
   // A folder opens as a stream on some systems and then reads as empty: refused here.
   std::error_code ignored;
   if (std::filesystem::is_directory(systemPath(options.scenario), ignored)) {
-    std::cerr << "strellix-host: cannot open " << options.scenario << ": it is a folder\n";
+    std::cerr << "strellix-host: cannot open " << shownBytes(options.scenario)
+              << ": it is a folder\n";
     return false;
   }
   file.reset(openForReading(options.scenario));
   if (!file) {
-    std::cerr << "strellix-host: cannot open " << options.scenario << ": " << std::strerror(errno)
-              << "\n";
+    const int why = errno;  // before shownBytes, which may allocate
+    std::cerr << "strellix-host: cannot open " << shownBytes(options.scenario) << ": "
+              << std::strerror(why) << "\n";
     return false;
   }
   return true;
