@@ -11,6 +11,11 @@
 #include <new>
 #include <string_view>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "hostkit/PluginLibrary.h"
 #include "hostkit/WideText.h"
 #include "standin/PluginCheck.h"
@@ -70,7 +75,13 @@ struct FileCloser {
 using ScenarioFile = std::unique_ptr<std::FILE, FileCloser>;
 
 // A UTF-8 name as the system's file functions take it: UTF-16 on Windows, the bytes elsewhere.
+// Standard input is read as bytes too (binary mode on Windows), so that a scenario read from '-'
+// is the same bytes as the file opened by name: text mode would end it at a 0x1A byte and drop the
+// CR of each CR LF.
 #if defined(_WIN32)
+void readStandardInputAsBytes() {
+  _setmode(_fileno(stdin), _O_BINARY);
+}
 std::FILE* openForReading(const std::string& name) {
   return _wfopen(toWide(name).c_str(), L"rb");
 }
@@ -78,6 +89,7 @@ std::filesystem::path systemPath(const std::string& name) {
   return toWide(name);
 }
 #else
+void readStandardInputAsBytes() {}
 std::FILE* openForReading(const std::string& name) {
   return std::fopen(name.c_str(), "rb");
 }
@@ -111,19 +123,21 @@ int replayed(const ReplayEnd& end, const PluginLibrary& library, const std::stri
 }
 
 // Opens the scenario named in `options` into `file` (left empty for standard input); false after
-// saying why it cannot be opened.
+// saying why it cannot be opened, the name shown with its control bytes escaped.
 bool openScenario(const Options& options, ScenarioFile& file) {
   if (options.scenario == "-") return true;
   // A folder opens as a stream on some systems and then reads as empty: refused here.
   std::error_code ignored;
   if (std::filesystem::is_directory(systemPath(options.scenario), ignored)) {
-    std::cerr << "strellix-host: cannot open " << options.scenario << ": it is a folder\n";
+    std::cerr << "strellix-host: cannot open " << shownBytes(options.scenario)
+              << ": it is a folder\n";
     return false;
   }
   file.reset(openForReading(options.scenario));
   if (!file) {
-    std::cerr << "strellix-host: cannot open " << options.scenario << ": " << std::strerror(errno)
-              << "\n";
+    const int why = errno;  // before shownBytes, which may allocate
+    std::cerr << "strellix-host: cannot open " << shownBytes(options.scenario) << ": "
+              << std::strerror(why) << "\n";
     return false;
   }
   return true;
@@ -169,6 +183,7 @@ int checkPluginFile(const Options& options, const std::string& startedAs) {
 
 int run(const std::vector<std::string>& args) {
   useBinaryStandardStreams();
+  readStandardInputAsBytes();
   Options options;
   const std::string wrong = readOptions(args, options);
   if (!wrong.empty()) {
