@@ -144,7 +144,6 @@ ConsoleView consoleView() {
 }
 
 Utf8Console::Utf8Console() = default;
-Utf8Console::~Utf8Console() = default;
 
 #endif
 

@@ -72,7 +72,11 @@ std::unique_ptr<Utf16Buffer> consoleBuffer(void* console);
 class Utf8Console {
  public:
   Utf8Console();
+#if defined(_WIN32)
   ~Utf8Console();
+#else
+  ~Utf8Console() = default;  // nothing was replaced
+#endif
   Utf8Console(const Utf8Console&) = delete;
   Utf8Console& operator=(const Utf8Console&) = delete;
 

@@ -47,14 +47,16 @@ std::string wrapped(const std::string& text, std::size_t width) {
   return lines + "\n";
 }
 
-// `words` are the loader's (PluginLibrary::error(), or a reload's kLoadFailed message).
+// `words` are the loader's (PluginLibrary::error(), or a reload's kLoadFailed message), which
+// hold the path too: both are shown with their control bytes escaped.
 int loadFailed(PluginLibrary::Failure failure, const std::string& path, const std::string& words) {
   if (failure == PluginLibrary::Failure::kNoEntryPoint) {
-    std::cerr << "strellix-host: " << path << " is not a plug-in: it has no talk entry point\n";
+    std::cerr << "strellix-host: " << shownBytes(path)
+              << " is not a plug-in: it has no talk entry point\n";
   } else {
-    std::cerr << "strellix-host: cannot load the plug-in " << path << "\n";
+    std::cerr << "strellix-host: cannot load the plug-in " << shownBytes(path) << "\n";
   }
-  std::cerr << "strellix-host: " << words << "\n";
+  std::cerr << "strellix-host: " << shownBytes(words) << "\n";
   return kBadPlugin;
 }
 
