@@ -193,7 +193,7 @@ CheckVerdict checkAtWork(const CheckRequest& request, const std::string& path, b
   const std::string asThisVersion = "as Strellix " + request.version + " does";
   PluginLibrary library;
   if (!library.load(path)) {
-    finding(out, "loading", library.error());
+    finding(out, "loading", shownBytes(library.error()));
     return verdict(out, CheckVerdict::kCannotLoad,
                    library.failure() == PluginLibrary::Failure::kNoEntryPoint
                        ? "Do not restart the bots: this file is not a Strellix plug-in (it has no "
@@ -210,7 +210,8 @@ CheckVerdict checkAtWork(const CheckRequest& request, const std::string& path, b
   }
   finding(out, "example", "plays the example game " + asThisVersion);
   if (!library.load(path)) {
-    finding(out, "reloading", "unloads, but cannot be loaded again: " + library.error());
+    finding(out, "reloading",
+            "unloads, but cannot be loaded again: " + shownBytes(library.error()));
     return verdict(out, CheckVerdict::kWorksOtherwise,
                    "Do not restart the bots: this plug-in cannot be loaded a second time.");
   }
