@@ -30,7 +30,8 @@ build/native/bench/strellix_bench --benchmark_repetitions="$repetitions" \
     names[++n] = name; ns[name] = $4; allocs[name] = $11
   }
   END {
-    if (failed || !("BM_Floor" in ns)) exit 1
+    if (failed) exit 1
+    if (!("BM_Floor" in ns)) { print "no median of BM_Floor: REPETITIONS must be 2 or more" > "/dev/stderr"; exit 1 }
     floor = ns["BM_Floor"]
     printf "%-26s %12s %10s %14s\n", "benchmark", "ns/event", "x floor", "allocs/event"
     for (i = 1; i <= n; i++) {
