@@ -85,6 +85,9 @@ awk -F'|' -v runstep="$here/run-step.sh" -v logs="$logs" -v table="$table" '
 
 make -f "$logs/steps.mk" -j2 -k all >"$logs/make.log" 2>&1 &
 make_pid=$!
+# Stopped (CI cancelling, a terminal's Ctrl-C), the runner stops make, which stops the running steps'
+# jobs, each of which stops its step's process group (run-step.sh): nothing outlives the run.
+trap 'kill -TERM "$make_pid" 2>/dev/null; wait "$make_pid"; echo "stopped" >&2; exit 130' INT TERM HUP
 
 passed=0
 failed=0
