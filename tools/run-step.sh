@@ -28,11 +28,11 @@ for need in $(field 2 | tr ',' ' '); do
   fi
 done
 
+# The step sees the environment that the run was given, not the scheduling make's own.
+unset MAKEFLAGS MFLAGS MAKELEVEL
 # timeout leads the step's process group, whose id LOGS/ID.group keeps: when this script is
 # interrupted (INT, TERM, HUP: the terminal's group, which the step left, or make stopping), or
 # killed (run-steps.sh then stops the group), the step does not outlive it.
-# The step sees the environment that the run was given, not the scheduling make's own.
-unset MAKEFLAGS MFLAGS MAKELEVEL
 times >"$logs/$id.times-before"
 timeout --verbose --kill-after=10 "$limit" sh -c "$(field 6-)" </dev/null >"$log" 2>&1 &
 group=$!
