@@ -5,15 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "hostkit/HostEvents.h"
 #include "testkit/PluginHarness.h"
+#include "testkit/PluginTexts.h"
 
 namespace host {
-
-inline constexpr char kConnected[] = "DLL plugin connected.";
-inline constexpr char kOutOfDate[] = "DLL plugin cannot connect.  This plugin is out of date.";
-inline constexpr char kHostTooOld[] =
-    "DLL plugin cannot connect.  This plugin requires the latest version of Quarnel.";
-inline constexpr char kDisconnected[] = "DLL plugin disconnected.";
 
 // Every test starts with a freshly loaded library, hence an empty session registry.
 class PluginTest : public ::testing::Test {
@@ -39,8 +35,8 @@ class PluginTest : public ::testing::Test {
     SentEvent e;
     e.handle = handle;
     e.code = kPlayerMessage;
-    e.slots[0] = 5;
-    e.slots[2] = ident;
+    e.slots[kMessageTypeSlot] = kPrivateMessage;
+    e.slots[kMessageToSlot] = ident;
     e.text = text;
     return describe(e);
   }
