@@ -19,9 +19,7 @@ class PluginTest : public ::testing::Test {
   // The texts sent so far, in order, as "handle:callback:text".
   std::vector<std::string> texts() const {
     std::vector<std::string> out;
-    for (const SentEvent& e : host.sent) {
-      out.push_back(std::to_string(e.handle) + ":" + std::to_string(e.callback) + ":" + e.text);
-    }
+    for (const SentEvent& e : host.sent) out.push_back(line(e.handle, e.callback, e.text));
     return out;
   }
   static std::string line(std::uint32_t handle, int callback, const std::string& text) {
