@@ -8,7 +8,7 @@
 #   called: SafeSEH accepts nothing of it (the image has no table of handlers either). The flag is
 #   true only while no code of the image registers a frame-based handler, which is done by writing
 #   a record's address to fs:0, the head of the thread's handler chain: with OBJDUMP, no instruction
-#   of the disassembly writes %fs:0x0;
+#   of the disassembly writes fs:0, in any form (fs0-writes.sh);
 # - no section both writable and executable (IMAGE_SCN_MEM_WRITE 0x80000000 with
 #   IMAGE_SCN_MEM_EXECUTE 0x20000000);
 # - no section both shared and writable (IMAGE_SCN_MEM_SHARED 0x10000000 with MEM_WRITE): one
@@ -46,7 +46,8 @@ flag DYNAMIC_BASE 64 "ASLR does not move it"
 flag NO_SEH 1024 "SafeSEH would take any address inside it for an exception handler"
 
 if [ -n "$objdump" ]; then
-  registrations=$("$objdump" -d --no-show-raw-insn "$image" | grep -E ',%fs:0x0$' | head -n 5 || true)
+  registrations=$("$objdump" -d --no-show-raw-insn "$image" | sh "$(dirname "$0")/fs0-writes.sh" |
+    head -n 5)
   [ -z "$registrations" ] ||
     fail "NO_SEH is untrue: its code registers a frame-based exception handler (writes fs:0):
 $registrations"
