@@ -26,7 +26,8 @@ fi
 cd "$root" || fail_now "cannot enter $root"
 
 found=$(find tests testkit fuzz -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.sh' \
-  -o -name '*.cmake' -o -name CMakeLists.txt \) ! -path tests/check-scratch-names.sh | LC_ALL=C sort |
+  -o -name '*.cmake' -o -name CMakeLists.txt \) ! -path tests/check-scratch-names.sh |
+  LC_ALL=C sort |
   while IFS= read -r file; do
     awk -v file="$file" '
       function report(why) { print file ":" FNR ": " why ": " $0 }

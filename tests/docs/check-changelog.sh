@@ -12,8 +12,8 @@ changelog=$1 version=$2
 [ -s "$changelog" ] || fail_now "no changelog $changelog"
 newest=$(grep -m 1 -E '^## \[[0-9]' "$changelog")
 if ! printf '%s\n' "$newest" | grep -qE '^## \[[0-9]+\.[0-9]+\.[0-9]+\] - [0-9]{4}-[0-9]{2}-[0-9]{2}$'; then
-  fail_now "$changelog's newest release heading should read '## [MAJOR.MINOR.PATCH] - YYYY-MM-DD';" \
-    "it reads '${newest:-nothing}'"
+  fail_now "$changelog's newest release heading should read" \
+    "'## [MAJOR.MINOR.PATCH] - YYYY-MM-DD'; it reads '${newest:-nothing}'"
 fi
 found=$(printf '%s\n' "$newest" | sed -E 's/^## \[([^]]*)\].*$/\1/')
 [ "$found" = "$version" ] ||

@@ -60,8 +60,8 @@ read	(bad)
 scratch_folder
 # As objdump prints them: the file's and section's headers, a symbol, then each row at an address.
 {
-  printf '\n%s\n\n%s\n\n%s\n' "image.dll:     file format pei-i386" "Disassembly of section .text:" \
-    "10001000 <_start>:"
+  printf '\n%s\n\n%s\n\n%s\n' "image.dll:     file format pei-i386" \
+    "Disassembly of section .text:" "10001000 <_start>:"
   printf '%s\n' "$rows" | awk -F '\t' 'NF == 2 {printf "%8x:\t%s\n", 268439552 + 8 * NR, $2}'
 } >"$scratch/disassembly"
 sh "$(dirname "$0")/fs0-writes.sh" <"$scratch/disassembly" >"$scratch/named" ||

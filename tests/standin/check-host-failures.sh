@@ -26,7 +26,11 @@ reload-no-talk    the plug-in file replaced by a library without talk, then relo
 out-of-memory     a scenario that outgrows the address space given (ulimit -v): status 5
 '
 if [ "${1-}" = --cases ]; then
-  if [ "${2-}" = --no-address-limit ]; then case_names "$cases" out-of-memory; else case_names "$cases"; fi
+  if [ "${2-}" = --no-address-limit ]; then
+    case_names "$cases" out-of-memory
+  else
+    case_names "$cases"
+  fi
   exit 0
 fi
 case=$1 plugin=$2 notalk=$3
@@ -75,7 +79,8 @@ case $case in
     "$@" --plugin "$plugin" "$game" >&6 2>"$run.err"
     expect_status $? 4
     exec 6>&-
-    expect_text "standard error" "strellix-host: cannot write the transcript: Broken pipe" "$run.err"
+    expect_text "standard error" "strellix-host: cannot write the transcript: Broken pipe" \
+      "$run.err"
     ;;
   usage-full-disk)
     [ -c /dev/full ] || skip "this system has no /dev/full"
@@ -100,7 +105,8 @@ case $case in
     }' >"$scratch/long.scn"
     (cd "$scratch" && run_to "$run" "$@" --plugin "$plugin" long.scn)
     expect_run "$run" 2 "$(text_file '> 1 Connect version 6.6 callback yes
-< 1 Report "DLL plugin connected."')" "$(text_file "long.scn:4: the line is longer than 4096 bytes")"
+< 1 Report "DLL plugin connected."')" \
+      "$(text_file "long.scn:4: the line is longer than 4096 bytes")"
     ;;
   reload-removed | reload-no-talk)
     # The host loads its own copy, reads the scenario from a pipe, and the copy is taken away once
@@ -137,7 +143,8 @@ case $case in
       want_line_start "$run.err" 1 "strellix-host: cannot load the plug-in $copy"
       want_line_start "$run.err" 2 "strellix-host: cannot load $copy: "
     else
-      want_line_start "$run.err" 1 "strellix-host: $copy is not a plug-in: it has no talk entry point"
+      want_line_start "$run.err" 1 \
+        "strellix-host: $copy is not a plug-in: it has no talk entry point"
       want_line_start "$run.err" 2 "strellix-host: $copy has no entry point "
     fi
     ;;

@@ -19,7 +19,8 @@ cp "$scenario" "$folder/game.scn"
 (cd "$folder" && run_to "$scratch/run" "$@" ./strellix-host.exe game.scn)
 
 windows_folder="Z:$(printf '%s' "$folder" | tr / '\\')"
-expect_run "$scratch/run" 3 /dev/null "$(text_file "strellix-host: cannot load the plug-in $windows_folder\\strellix.dll
-strellix-host: cannot load $windows_folder\\strellix.dll: $words (error 126)")"
+dll="$windows_folder\\strellix.dll"
+expect_run "$scratch/run" 3 /dev/null "$(text_file "strellix-host: cannot load the plug-in $dll
+strellix-host: cannot load $dll: $words (error 126)")"
 grep -q / "$scratch/run.err" && fail "the message mixes / into a Windows path"
 finish "a missing DLL is reported as: $(tail -n 1 "$scratch/run.err")"

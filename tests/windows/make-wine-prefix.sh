@@ -42,7 +42,8 @@ mkdir -p "$(dirname "$prefix")"
 /usr/lib/wine/wineserver -w >>"$prefix.log" 2>&1 || broken "the wine server did not end"
 
 if [ -n "$i386_dlls" ]; then
-  [ -f "$i386_dlls/kernel32.dll" ] || broken "no 32-bit wine DLLs in $i386_dlls (Debian package wine32:i386)"
+  [ -f "$i386_dlls/kernel32.dll" ] ||
+    broken "no 32-bit wine DLLs in $i386_dlls (Debian package wine32:i386)"
   mkdir -p "$syswow64" && ln -sf "$i386_dlls"/* "$syswow64/" || broken "cannot fill $syswow64"
 fi
 [ -f "$prefix/system.reg" ] || broken "wineboot left no registry in it"
