@@ -1,31 +1,42 @@
 #!/bin/sh
+# shellcheck source-path=SCRIPTDIR
 # The step runner of ./test.sh (tools/run-steps.sh) over tables of fake steps: whatever way a step
 # ends, the runner names it, prints the summary, and exits non-zero unless every step passed.
-# usage: check-runner.sh names          the cases, one a line (CMake makes a test of each)
+# usage: check-runner.sh --cases        the cases, one a line (CMake makes a test of each)
 #        check-runner.sh CASE RUNNER    runs case CASE against RUNNER (tools/run-steps.sh)
 set -u
+# shellcheck source=../lib.sh
+. "$(dirname "$0")/../lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 
-cases='passes fails-at-last-instant killed-by-signal hangs-past-limit needs-a-failed-step bad-table'
-if [ "${1:-}" = names ]; then
-  echo "$cases" | tr ' ' '\n'
+cases='
+passes                 every step passes: exit 0, the output of each step whole, in table order
+fails-at-last-instant  a step fails when its result file could already be seen, empty
+killed-by-signal       the command of one step killed, the job of another killed before its result
+hangs-past-limit       a step that never ends, with a child, stopped at its time limit
+needs-a-failed-step    a step whose need failed is not run, and says why
+bad-table              a table that cannot be read is an error naming the line
+'
+if [ "${1:-}" = --cases ]; then
+  case_names "$cases"
   exit 0
 fi
-if [ $# -ne 2 ]; then
-  echo "usage: check-runner.sh names | CASE RUNNER" >&2
+if [ $# -ne 2 ] || ! is_case "$cases" "$1"; then
+  echo "usage: check-runner.sh --cases | CASE RUNNER (cases: $(case_names "$cases" | tr '\n' ' '))" >&2
   exit 2
 fi
 case_name=$1 runner=$2
-
-scratch=$(mktemp -d) || exit 1
-trap 'rm -rf "$scratch"' EXIT
+fail_context=runner.$case_name
+scratch_folder
 logs=$scratch/logs
 
-fail() {
-  echo "runner.$case_name: $*" >&2
-  echo "--- the runner's output (status $rc):" >&2
-  cat "$scratch/out" >&2
-  exit 1
+# failed MESSAGE: the case failed; the runner's output follows the message.
+failed() {
+  {
+    echo "--- the runner's output (status $rc):"
+    cat "$scratch/out"
+  } >&2
+  fail_now "$*"
 }
 # run_table: runs the runner over the table on standard input; its output goes to $scratch/out,
 # its exit status into rc.
@@ -36,16 +47,16 @@ run_table() {
 }
 # expect_line REGEX: a whole line of the output matches REGEX (grep -E).
 expect_line() {
-  grep -Eqx -e "$1" "$scratch/out" || fail "no line matching: $1"
+  grep -Eqx -e "$1" "$scratch/out" || failed "no line matching: $1"
 }
 # expect_failed STATUS NAME...: the run exited STATUS, with the summary whole and each NAME
 # among the failed steps.
 expect_failed() {
-  [ "$rc" -eq "$1" ] || fail "exit status $rc, expected $1"
+  [ "$rc" -eq "$1" ] || failed "exit status $rc, expected $1"
   shift
   expect_line 'steps: [0-9]+ passed, [0-9]+ failed in [0-9]+ s'
   for name in "$@"; do
-    grep -q "^failed steps: .*$name" "$scratch/out" || fail "\"$name\" is not among the failed steps"
+    grep -q "^failed steps: .*$name" "$scratch/out" || failed "\"$name\" is not among the failed steps"
   done
 }
 # expect_order TEXT...: each TEXT is the whole of a line, and they come in this order.
@@ -53,8 +64,8 @@ expect_order() {
   last=0
   for text in "$@"; do
     at=$(grep -nxF -e "$text" "$scratch/out" | head -n 1 | cut -d: -f1)
-    [ -n "$at" ] || fail "no line \"$text\""
-    [ "$at" -gt "$last" ] || fail "\"$text\" (line $at) comes before what precedes it in the table"
+    [ -n "$at" ] || failed "no line \"$text\""
+    [ "$at" -gt "$last" ] || failed "\"$text\" (line $at) comes before what precedes it in the table"
     last=$at
   done
 }
@@ -64,7 +75,7 @@ expect_stopped() {
   state=$(sed 's/.*) \([A-Za-z]\) .*/\1/' "/proc/$1/stat" 2>/dev/null)
   if [ -n "$state" ] && [ "$state" != Z ]; then
     kill "$1"
-    fail "$2 (process $1) was left running"
+    failed "$2 (process $1) was left running"
   fi
 }
 
@@ -77,7 +88,7 @@ slow  | - | - | 1 | slow step  | echo slow one; sleep 2; echo slow two
 quick | - | - | 9 | quick step | echo quick one; echo quick two >&2
 third | - | - | 1 | third step | echo third one
 EOF
-    [ "$rc" -eq 0 ] || fail "exit status $rc, expected 0"
+    [ "$rc" -eq 0 ] || failed "exit status $rc, expected 0"
     expect_order '=== slow step' 'slow one' 'slow two' '=== quick step' 'quick one' 'quick two' \
       '=== third step' 'third one'
     expect_line '=== slow step: passed in ([2-9]|[0-9]{2,}) s, [0-9]+ CPU seconds \([0-9.]+ cores busy\)'
@@ -135,7 +146,7 @@ EOF
     expect_line '=== the setup FAILED with status 3 after .*'
     expect_order '=== needs the setup' 'not run: it needs "the setup", which did not pass' \
       '=== needs the setup FAILED: not run' '=== after the setup' 'ran after'
-    grep -q 'ran anyway' "$scratch/out" && fail "a step ran whose need had failed"
+    grep -q 'ran anyway' "$scratch/out" && failed "a step ran whose need had failed"
     expect_line 'steps: 1 passed, 2 failed in [0-9]+ s'
     ;;
   bad-table)
@@ -144,12 +155,8 @@ EOF
 one | - | - | 1 | a step | true
 two | - | one
 EOF
-    [ "$rc" -eq 2 ] || fail "exit status $rc, expected 2"
+    [ "$rc" -eq 2 ] || failed "exit status $rc, expected 2"
     expect_line '.*: line "two\|-\|one" has 3 fields, not 6 .*'
     ;;
-  *)
-    echo "check-runner.sh: no case $case_name (cases: $cases)" >&2
-    exit 2
-    ;;
 esac
-echo "runner.$case_name: as expected"
+finish "as expected"
