@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-tools/ensure-packages.sh cmake ninja-build g++ libgtest-dev libbenchmark-dev >&2
+tools/ensure-packages.sh build >&2  # tools/packages.txt
 
 mkdir -p build
 log=build/run.log

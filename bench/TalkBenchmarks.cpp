@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "bench/AllocationCount.h"
-#include "hostkit/HostBytes.h"
 #include "hostkit/HostLayout.h"
 #include "hostkit/HostRecords.h"
 #include "hostkit/PluginLibrary.h"
@@ -29,23 +28,20 @@ void HOST_CALL countCallback(::BotEvent& /*event*/) {
   ++callbackCalls;
 }
 
-// One incoming event record, kept at one address and sent as often as needed.
+// One incoming event record (the kit's, slots not given 0), kept at one address and sent as often
+// as needed.
 class Event {
  public:
   Event(std::uint32_t handle, std::uint32_t code, std::initializer_list<const void*> slots = {})
-      : bytes_(host::kEventSize) {
-    host::put32(bytes_.data(), host::kEventHandleAt, handle);
-    host::put32(bytes_.data(), host::kEventCodeAt, code);
+      : record_(handle, code) {
     std::size_t slot = 0;
-    for (const void* value : slots) host::putRef(bytes_.data(), host::eventSlotAt(slot++), value);
+    for (const void* value : slots) record_.setSlot(slot++, host::refWord(value));
   }
-  void* data() { return bytes_.data(); }
-  void setWord(std::size_t slot, std::uintptr_t value) {
-    host::putWord(bytes_.data(), host::eventSlotAt(slot), value);
-  }
+  void* data() { return record_.data(); }
+  void setWord(std::size_t slot, std::uintptr_t value) { record_.setSlot(slot, value); }
 
  private:
-  host::Block bytes_;
+  host::EventRecord record_;
 };
 
 // A host with one library loaded and bots 1 to `bots` connected (version 6.6), each with the
@@ -64,8 +60,7 @@ class BenchHost {
     for (std::uint32_t handle = 1; handle <= bots; ++handle) {
       Event connect(handle, host::kConnect, {nullptr, nullptr, list_.address()});
       connect.setWord(0, host::versionWord(6, 6));
-      host::putRef(connect.data(), host::eventSlotAt(1),
-                   reinterpret_cast<const void*>(&countCallback));
+      connect.setWord(1, host::refWord(&countCallback));
       send(connect);
       Event settings(handle, host::kSettings, {ships_.address()});
       send(settings);

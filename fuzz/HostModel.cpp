@@ -1,17 +1,18 @@
 #include "fuzz/HostModel.h"
 
+#include "hostkit/HostEvents.h"
 #include "hostkit/HostLayout.h"
+#include "testkit/PluginTexts.h"
 
 namespace fuzz {
 
 namespace {
 
-constexpr char kConnected[] = "DLL plugin connected.";
-constexpr char kOutOfDate[] = "DLL plugin cannot connect.  This plugin is out of date.";
-constexpr char kHostTooOld[] =
-    "DLL plugin cannot connect.  This plugin requires the latest version of Quarnel.";
-constexpr char kDisconnected[] = "DLL plugin disconnected.";
-constexpr char kAboutText[] = "Strellix by Dorvath (strellix@dorvath.invalid)";
+using host::kAboutText;
+using host::kConnected;
+using host::kDisconnected;
+using host::kHostTooOld;
+using host::kOutOfDate;
 constexpr std::uint32_t kHighestServedLevel = 12;
 
 }  // namespace

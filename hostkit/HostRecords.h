@@ -19,18 +19,16 @@ namespace host {
 // A pointer-aligned block of `size` bytes at a fixed address, full of the host's noise.
 class Block {
  public:
-  explicit Block(std::size_t size) : words_((size + kRef - 1) / kRef, 0), size_(size) {
-    fillNoise(words_.data(), size_);
+  explicit Block(std::size_t size) : words_((size + kRef - 1) / kRef, 0) {
+    fillNoise(words_.data(), size);
   }
   Block(const Block&) = delete;
   Block& operator=(const Block&) = delete;
   void* data() { return words_.data(); }
   const void* data() const { return words_.data(); }
-  std::size_t size() const { return size_; }
 
  private:
   std::vector<std::uintptr_t> words_;
-  std::size_t size_;
 };
 
 class PlayerRecord {
@@ -43,9 +41,6 @@ class PlayerRecord {
   }
   void setShip(std::uint8_t ship) { put8(bytes_.data(), kPlayerShipAt, ship); }
   std::uint16_t ident() const { return get16(bytes_.data(), kPlayerIdentAt); }
-  std::uint8_t ship() const {
-    return static_cast<const unsigned char*>(bytes_.data())[kPlayerShipAt];
-  }
   const void* address() const { return bytes_.data(); }
 
  private:

@@ -3,7 +3,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <new>
 
 #include "hostkit/HostBytes.h"
@@ -19,7 +18,7 @@ std::size_t roundUpToPages(std::size_t bytes, std::size_t page) {
 
 }  // namespace
 
-PageEndBlock::PageEndBlock(std::size_t size, std::size_t guard) : size_(size) {
+PageEndBlock::PageEndBlock(std::size_t size, std::size_t guard) {
   const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   const std::size_t readable = roundUpToPages(size, page);
   const std::size_t unreadable = roundUpToPages(guard == 0 ? 1 : guard, page);

@@ -17,13 +17,11 @@ class PageEndBlock {
   PageEndBlock& operator=(const PageEndBlock&) = delete;
 
   void* data() const { return data_; }
-  std::size_t size() const { return size_; }
 
  private:
   void* mapping_ = nullptr;
   std::size_t mappingSize_ = 0;
   void* data_ = nullptr;
-  std::size_t size_;
 };
 
 // The ShipSettings block at the end of readable memory: ship 7's record ends at the page end, and

@@ -5,15 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "hostkit/HostEvents.h"
 #include "testkit/PluginHarness.h"
+#include "testkit/PluginTexts.h"
 
 namespace host {
-
-inline constexpr char kConnected[] = "DLL plugin connected.";
-inline constexpr char kOutOfDate[] = "DLL plugin cannot connect.  This plugin is out of date.";
-inline constexpr char kHostTooOld[] =
-    "DLL plugin cannot connect.  This plugin requires the latest version of Quarnel.";
-inline constexpr char kDisconnected[] = "DLL plugin disconnected.";
 
 // Every test starts with a freshly loaded library, hence an empty session registry.
 class PluginTest : public ::testing::Test {
@@ -23,9 +19,7 @@ class PluginTest : public ::testing::Test {
   // The texts sent so far, in order, as "handle:callback:text".
   std::vector<std::string> texts() const {
     std::vector<std::string> out;
-    for (const SentEvent& e : host.sent) {
-      out.push_back(std::to_string(e.handle) + ":" + std::to_string(e.callback) + ":" + e.text);
-    }
+    for (const SentEvent& e : host.sent) out.push_back(line(e.handle, e.callback, e.text));
     return out;
   }
   static std::string line(std::uint32_t handle, int callback, const std::string& text) {
@@ -39,8 +33,8 @@ class PluginTest : public ::testing::Test {
     SentEvent e;
     e.handle = handle;
     e.code = kPlayerMessage;
-    e.slots[0] = 5;
-    e.slots[2] = ident;
+    e.slots[kMessageTypeSlot] = kPrivateMessage;
+    e.slots[kMessageToSlot] = ident;
     e.text = text;
     return describe(e);
   }

@@ -54,10 +54,6 @@ void setCurrentEvent(std::size_t index) {
   currentEvent = index;
 }
 
-EventFn recordingCallback(int index) {
-  return callbackFor(static_cast<std::size_t>(index));
-}
-
 std::string describe(const Sent& sent) {
   std::string line = std::to_string(sent.handle) + " via " + std::to_string(sent.callback) +
                      " code " + std::to_string(sent.code);
@@ -88,8 +84,8 @@ RecordingWorld::RecordingWorld() {
 }
 
 std::vector<Incoming> RecordingWorld::scenario() const {
-  const std::uintptr_t cb0 = refWord(recordingCallback(0));
-  const std::uintptr_t cb1 = refWord(recordingCallback(1));
+  const std::uintptr_t cb0 = refWord(callbackFor(0));
+  const std::uintptr_t cb1 = refWord(callbackFor(1));
   return {
       {1, kConnect, {versionWord(6, 6), cb0, refWord(firstList.address())}},
       {1, kSettings, {refWord(ships.address())}},
@@ -117,8 +113,8 @@ std::vector<Incoming> RecordingWorld::scenario() const {
 }
 
 std::vector<Incoming> RecordingWorld::round(std::uint32_t player, std::uint32_t refused) const {
-  const std::uintptr_t cb0 = refWord(recordingCallback(0));
-  const std::uintptr_t cb1 = refWord(recordingCallback(1));
+  const std::uintptr_t cb0 = refWord(callbackFor(0));
+  const std::uintptr_t cb1 = refWord(callbackFor(1));
   return {
       {player, kConnect, {versionWord(6, 6), cb0, refWord(carrierList.address())}},
       {player, kSettings, {refWord(ships.address())}},

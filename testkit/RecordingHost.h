@@ -43,9 +43,6 @@ using RequestCounter = std::uint64_t (*)();
 void setRequestCounter(RequestCounter counter);
 void setCurrentEvent(std::size_t index);
 
-// The host's callbacks that the recorder's worlds hand out: 0 and 1.
-EventFn recordingCallback(int index);
-
 // Every field of the event on one line, the text quoted in its slot.
 std::string describe(const Sent& sent);
 

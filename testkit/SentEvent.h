@@ -11,8 +11,8 @@
 // One event that the plug-in sent, as a test host keeps it: the record read at the binding
 // positions during the callback, the text copied then (the plug-in frees it when the callback
 // returns). The test harness, the fuzz target and its model all keep events in this form; only the
-// heap tests' recorder, which must not allocate while it records, has a fixed-size record of its
-// own (testkit/RecordingHost.h).
+// recorder of the heap and Windows unload tests, which must not allocate while it records, has a
+// fixed-size record of its own (testkit/RecordingHost.h).
 namespace host {
 
 inline constexpr int kNoCallback = -1;  // no callback: an event sent without one, or a Connect

@@ -12,7 +12,6 @@ namespace {
 using Lines = std::vector<std::string>;
 
 constexpr std::uint32_t kBot = 9;
-constexpr char kAboutText[] = "Strellix by Dorvath (strellix@dorvath.invalid)";
 
 class AboutCommandTest : public PluginTest {
  protected:

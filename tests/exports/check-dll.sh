@@ -1,13 +1,14 @@
 #!/bin/sh
+# shellcheck source-path=SCRIPTDIR
 # The DLL exports exactly one name, imports only the functions of its list (check-imports.sh), and
 # the exported function returns with the expected instruction (ret $0x4 for a 32-bit stdcall
 # function). The return check needs the DLL's symbols to find the function's end: give no
 # RET-INSTRUCTION for a stripped DLL.
 # usage: check-dll.sh OBJDUMP DLL EXPORT-NAME [RET-INSTRUCTION]
 set -eu
+# shellcheck source=../lib.sh
+. "$(dirname "$0")/../lib.sh"
 objdump=$1 dll=$2 want=$3 ret=${4:-}
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 headers=$("$objdump" -p "$dll")
 
@@ -18,7 +19,7 @@ names=$(printf '%s\n' "$headers" | awk '/\[Ordinal\/Name Pointer\] Table/ {on=1;
 
 # Its own FAIL lines name each function that the DLL may not import.
 imports=$(sh "$(dirname "$0")/check-imports.sh" "$objdump" "$dll" plugin) ||
-  { echo "$imports"; failures=$((failures + 1)); }
+  { echo "$imports"; fail "the DLL's imports (above)"; }
 
 # The exported function: its RVA from the export address table plus the image base.
 rva=$(printf '%s\n' "$headers" | awk '/Export Address Table/ {on=1; next}
@@ -38,7 +39,4 @@ else
   [ "$rets" = "$ret" ] || fail "the exported function should return with '$ret'; found: $rets"
 fi
 
-if [ "$failures" -eq 0 ]; then
-  echo "ok: $dll exports $want alone, $imports${ret:+, returns with '$ret'}"
-fi
-exit "$failures"
+finish "$dll exports $want alone, $imports${ret:+, returns with '$ret'}"

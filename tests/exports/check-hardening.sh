@@ -1,4 +1,5 @@
 #!/bin/sh
+# shellcheck source-path=SCRIPTDIR
 # A 32-bit PE image weakens none of the defences of the process that loads it. Read from its own
 # header bytes (not from a tool's wording), each check as docs/hardening.md lists it:
 # - DEP: DllCharacteristics has NX_COMPAT (0x0100);
@@ -7,7 +8,7 @@
 #   called: SafeSEH accepts nothing of it (the image has no table of handlers either). The flag is
 #   true only while no code of the image registers a frame-based handler, which is done by writing
 #   a record's address to fs:0, the head of the thread's handler chain: with OBJDUMP, no instruction
-#   of the disassembly writes %fs:0x0;
+#   of the disassembly writes fs:0, in any form (fs0-writes.sh);
 # - no section both writable and executable (IMAGE_SCN_MEM_WRITE 0x80000000 with
 #   IMAGE_SCN_MEM_EXECUTE 0x20000000);
 # - no section both shared and writable (IMAGE_SCN_MEM_SHARED 0x10000000 with MEM_WRITE): one
@@ -20,23 +21,20 @@
 # the section table follows the optional header, 40 bytes a section, Characteristics at +36.
 # usage: check-hardening.sh IMAGE [OBJDUMP]
 set -eu
+# shellcheck source=../lib.sh
+. "$(dirname "$0")/../lib.sh"
 image=$1 objdump=${2:-}
-failures=0
-fail() { echo "FAIL: $image: $*"; failures=$((failures + 1)); }
 
 # An unsigned little-endian number of 2 or 4 bytes at a byte offset.
 number() { od -An -tu"$2" -j "$1" -N "$2" "$image" | tr -d ' \n'; }
 
-if [ "$(od -An -c -N2 "$image" | tr -d ' ')" != MZ ]; then
-  echo "FAIL: $image is not a PE image"
-  exit 1
-fi
+[ "$(od -An -c -N2 "$image" | tr -d ' ')" = MZ ] || fail_now "$image is not a PE image"
 pe=$(number 60 4)
 optional=$((pe + 24))
 if [ "$(number "$pe" 4)" -ne 17744 ] || [ "$(number "$optional" 2)" -ne 267 ]; then
-  echo "FAIL: $image is not a 32-bit PE image (PE32)"
-  exit 1
+  fail_now "$image is not a 32-bit PE image (PE32)"
 fi
+fail_context=$image
 
 dll_characteristics=$(number $((optional + 70)) 2)
 flag() {  # NAME BIT WHAT
@@ -48,7 +46,8 @@ flag DYNAMIC_BASE 64 "ASLR does not move it"
 flag NO_SEH 1024 "SafeSEH would take any address inside it for an exception handler"
 
 if [ -n "$objdump" ]; then
-  registrations=$("$objdump" -d --no-show-raw-insn "$image" | grep -E ',%fs:0x0$' | head -n 5 || true)
+  registrations=$("$objdump" -d --no-show-raw-insn "$image" | sh "$(dirname "$0")/fs0-writes.sh" |
+    head -n 5)
   [ -z "$registrations" ] ||
     fail "NO_SEH is untrue: its code registers a frame-based exception handler (writes fs:0):
 $registrations"
@@ -76,9 +75,6 @@ while [ "$i" -lt "$sections" ]; do
   i=$((i + 1))
 done
 
-if [ "$failures" -eq 0 ]; then
-  echo "ok: $image: DllCharacteristics 0x$(printf '%04x' "$dll_characteristics") (NX_COMPAT," \
-    "DYNAMIC_BASE, NO_SEH${objdump:+, no write to fs:0}), $relocations bytes of base relocations, none of its $sections" \
-    "sections writable and executable or shared and writable"
-fi
-exit "$failures"
+finish "$image: DllCharacteristics 0x$(printf '%04x' "$dll_characteristics") (NX_COMPAT," \
+  "DYNAMIC_BASE, NO_SEH${objdump:+, no write to fs:0}), $relocations bytes of base relocations," \
+  "none of its $sections sections writable and executable or shared and writable"

@@ -1,4 +1,5 @@
 #!/bin/sh
+# shellcheck source-path=SCRIPTDIR
 # What a Windows file of ours may import.
 #   plugin   (strellix.dll): exactly the functions listed below, by DLL. Anything else, even one
 #            more function from KERNEL32.dll or msvcrt.dll, fails and is named: a new import means
@@ -9,6 +10,8 @@
 # Prints the imports; fails when the file imports anything else or when no import can be read.
 # usage: check-imports.sh OBJDUMP FILE plugin|program
 set -eu
+# shellcheck source=../lib.sh
+. "$(dirname "$0")/../lib.sh"
 objdump=$1 file=$2 kind=$3
 
 # The plugin's list, one "DLL function" a line, grouped by what needs it.
@@ -32,39 +35,32 @@ imports=$("$objdump" -p "$file" | awk '
   dll != "" && /^[ \t]+[0-9a-f]+[ \t]+[0-9]+[ \t]+[^ \t]+/ {print dll, $3; next}
   dll != "" && /<none>/ {print dll, "ordinal", $2}')
 dlls=$(printf '%s\n' "$imports" | awk 'NF {print $1}' | sort -u | tr '\n' ' ')
-if [ -z "$imports" ]; then
-  echo "FAIL: cannot read the imports of $file"
-  exit 1
-fi
+[ -n "$imports" ] || fail_now "cannot read the imports of $file"
 
-failures=0
 case "$kind" in
   plugin)
     allowed=$(printf '%s\n' "$plugin_imports" | grep -v '^#' | grep .)
     others=$(printf '%s\n' "$imports" | grep -vxF "$allowed" || true)
-    if [ -n "$others" ]; then
-      echo "FAIL: $file imports functions outside its list (tests/exports/check-imports.sh):"
-      printf '%s\n' "$others" | sed 's/^/  /'
-      failures=1
-    fi
+    [ -z "$others" ] ||
+      fail "$file imports functions outside its list (tests/exports/check-imports.sh):
+$(printf '%s\n' "$others" | sed 's/^/  /')"
     ;;
   program)
     for name in $dlls; do
       case "$name" in
         KERNEL32.dll|msvcrt.dll|bcrypt.dll|VERSION.dll) ;;
-        *) echo "FAIL: $file imports from $name (only KERNEL32.dll, msvcrt.dll, bcrypt.dll and" \
-             "VERSION.dll are allowed)"
-           failures=$((failures + 1)) ;;
+        *) fail "$file imports from $name (only KERNEL32.dll, msvcrt.dll, bcrypt.dll and" \
+             "VERSION.dll are allowed)" ;;
       esac
     done
     ;;
   *)
-    echo "FAIL: unknown kind '$kind' (plugin or program)"
-    exit 2
+    fail_now "unknown kind '$kind' (plugin or program)"
     ;;
 esac
 counts=$(for name in $dlls; do
   printf '%s %s, ' "$name" "$(printf '%s\n' "$imports" | grep -c "^$name ")"
 done)
 echo "imports: ${counts%, } functions"
-exit "$failures"
+# shellcheck disable=SC2119 # no "ok:" line: check-dll.sh quotes the one above in its own
+finish

@@ -1,4 +1,5 @@
 #!/bin/sh
+# shellcheck source-path=SCRIPTDIR
 # Nothing in the DLL but the library and the import stubs of the C runtime functions it calls.
 # Read from its link map (ld -Map) and its headers:
 # - Every object linked is one of the DLL's own (CMakeFiles/strellix.dir/, libstrellix_core.a's
@@ -17,18 +18,13 @@
 # format cannot pass.
 # usage: check-link-map.sh MAP OBJDUMP NM DLL ENTRY
 set -eu
+# shellcheck source=../lib.sh
+. "$(dirname "$0")/../lib.sh"
 map=$1 objdump=$2 nm=$3 dll=$4 entry=$5
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-if [ ! -s "$map" ]; then
-  echo "FAIL: no link map $map"
-  exit 1
-fi
-grep -q '^Archive member included' "$map" && grep -q 'libmsvcrt\.a(' "$map" || {
-  echo "FAIL: $map does not read as a GNU ld link map with msvcrt's members in it"
-  exit 1
-}
+[ -s "$map" ] || fail_now "no link map $map"
+grep -q '^Archive member included' "$map" && grep -q 'libmsvcrt\.a(' "$map" ||
+  fail_now "$map does not read as a GNU ld link map with msvcrt's members in it"
 
 # Archives are opened as "LOAD path/libX.a"; a runtime DLL would appear by its import library
 # (libX.dll.a) or by name.
@@ -68,8 +64,5 @@ elif [ $((0x$base + 0x$start)) -ne $((0x$symbol)) ]; then
   fail "$dll starts at 0x$(printf '%x' $((0x$base + 0x$start))), not at $entry (0x$symbol)"
 fi
 
-if [ "$failures" -eq 0 ]; then
-  echo "ok: $dll links the library and msvcrt's import stubs alone, has no constructor," \
-    "TLS or unwind table, and starts at $entry"
-fi
-exit "$failures"
+finish "$dll links the library and msvcrt's import stubs alone, has no constructor," \
+  "TLS or unwind table, and starts at $entry"

@@ -1,17 +1,17 @@
 #!/bin/sh
+# shellcheck source-path=SCRIPTDIR
 # The DLL's version resource carries the project's version, in its fixed part (four 16-bit numbers)
 # and in its strings, together with the product name, description and copyright line.
 # usage: check-version.sh DLL VERSION PRODUCT DESCRIPTION COPYRIGHT   (VERSION as major.minor.patch)
 set -eu
+# shellcheck source=../lib.sh
+. "$(dirname "$0")/../lib.sh"
 dll=$1 version=$2 product=$3 description=$4 copyright=$5
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+scratch_folder
 
-resource=$(mktemp)
-trap 'rm -f "$resource"' EXIT
+resource=$scratch/version.res
 if ! wrestool -x --raw --type=16 "$dll" >"$resource" || [ ! -s "$resource" ]; then
-  echo "FAIL: $dll has no version resource"
-  exit 1
+  fail_now "$dll has no version resource"
 fi
 
 # Fixed part: the 32-bit words after the signature 0xFEEF04BD are the structure version, then
@@ -44,7 +44,4 @@ check ProductName "$product"
 check FileDescription "$description"
 check LegalCopyright "$copyright"
 
-if [ "$failures" -eq 0 ]; then
-  echo "ok: $dll carries version $version of $product, '$description', '$copyright'"
-fi
-exit "$failures"
+finish "$dll carries version $version of $product, '$description', '$copyright'"

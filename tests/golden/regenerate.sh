@@ -32,6 +32,8 @@ else
   misbehaving=$native/tests/libstrellix_misbehaving.so
   set -- "$native/strellix-host"
 fi
+# shellcheck source=../lib.sh
+. "$here/../lib.sh"
 # shellcheck source=host-run.sh
 . "$here/host-run.sh"
 # "$@" is now the command that starts the host.
@@ -43,9 +45,8 @@ for file in "$plugin" "$notalk" "$misbehaving"; do
 done
 mkdir -p "$into" || exit 1
 into=$(cd "$into" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-usage=$work/usage.txt
+scratch_folder
+usage=$scratch/usage.txt
 "$@" --help >"$usage" || exit 1
 
 # ---- The usage text and the cases kept as files ------------------------------------------------
@@ -55,31 +56,31 @@ for scenario in "$here"/*.scn "$root/examples/game.scn"; do
   case=$here/$name
   if [ "$scenario" = "$root/examples/game.scn" ]; then case=$here/example-game; fi
   target=$into/$(basename "$case")
-  run_host "$(dirname "$scenario")" "$name.scn" "$case.args" "$work/case" "$@"
-  cp "$work/case.out" "$target.out"
+  run_host "$(dirname "$scenario")" "$name.scn" "$case.args" "$scratch/case" "$@"
+  cp "$scratch/case.out" "$target.out"
   rm -f "$target.status" "$target.err"
-  if [ "$(cat "$work/case.status")" != 0 ]; then cp "$work/case.status" "$target.status"; fi
+  if [ "$(cat "$scratch/case.status")" != 0 ]; then cp "$scratch/case.status" "$target.status"; fi
   if [ -e "$case.err-head" ]; then
-    placeholders unfill "$name.scn" "$work/case.err" | head -n "$(wc -l <"$case.err-head")" \
+    placeholders unfill "$name.scn" "$scratch/case.err" | head -n "$(wc -l <"$case.err-head")" \
       >"$target.err-head"
-  elif [ -s "$work/case.err" ]; then
-    placeholders unfill "$name.scn" "$work/case.err" >"$target.err"
+  elif [ -s "$scratch/case.err" ]; then
+    placeholders unfill "$name.scn" "$scratch/case.err" >"$target.err"
   fi
 done
 
 # ---- The tables of rows: each row run from its case files, its expectations written anew -------
 for table in "$here"/*.rows; do
-  rows=$work/rows
+  rows=$scratch/rows
   rm -rf "$rows"
   mkdir "$rows"
-  sh "$here/rows.sh" cases "$table" "$rows" >"$work/names" || exit 1
+  sh "$here/rows.sh" cases "$table" "$rows" >"$scratch/names" || exit 1
   while IFS= read -r name; do
-    run_host "$rows" "$name.scn" "$rows/$name.args" "$work/row" "$@"
-    placeholders unfill "$name.scn" "$work/row.out" >"$rows/$name.out"
-    placeholders unfill "$name.scn" "$work/row.err" >"$rows/$name.err"
-    cp "$work/row.status" "$rows/$name.status"
-  done <"$work/names"
-  sh "$here/rows.sh" rewrite "$table" "$rows" "$usage" >"$work/table" || exit 1
-  cp "$work/table" "$into/$(basename "$table")"
+    run_host "$rows" "$name.scn" "$rows/$name.args" "$scratch/row" "$@"
+    placeholders unfill "$name.scn" "$scratch/row.out" >"$rows/$name.out"
+    placeholders unfill "$name.scn" "$scratch/row.err" >"$rows/$name.err"
+    cp "$scratch/row.status" "$rows/$name.status"
+  done <"$scratch/names"
+  sh "$here/rows.sh" rewrite "$table" "$rows" "$usage" >"$scratch/table" || exit 1
+  cp "$scratch/table" "$into/$(basename "$table")"
 done
 echo "written into $into"

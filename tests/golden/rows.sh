@@ -1,4 +1,5 @@
 #!/bin/sh
+# shellcheck source-path=SCRIPTDIR
 # The one reader and writer of the tables of short host runs (command-line.rows, refusals.rows).
 #
 # A table is a text file of rows. A row starts with a line `row NAME` (letters, digits, '-' and
@@ -31,6 +32,8 @@
 #                                  absent), .err or .err-head where present, as the row NAME
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../lib.sh
+. "$here/../lib.sh"
 mode=${1-} table=${2-} want='' dir='' usage=$here/usage.txt
 case $mode in
   names) [ $# -eq 2 ] ;;
@@ -44,12 +47,10 @@ esac || {
   exit 2
 }
 if ! { [ -f "$table" ] || [ "$mode" = row ]; } || ! [ -r "$table" ]; then
-  echo "FAIL: the table $table is missing or cannot be read"
-  exit 1
+  fail_now "the table $table is missing or cannot be read"
 fi
 if ! { [ -f "$usage" ] && [ -r "$usage" ]; }; then
-  echo "FAIL: the usage text $usage is missing or cannot be read"
-  exit 1
+  fail_now "the usage text $usage is missing or cannot be read"
 fi
 
 [ "$mode" = row ] || dir=$dir/

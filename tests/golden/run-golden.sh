@@ -16,81 +16,56 @@
 set -u
 scenario=$1 expected=$2 plugin=$3 notalk=$4 misbehaving=$5
 shift 5
+# shellcheck source=../lib.sh
+. "$(dirname "$0")/../lib.sh"
 # shellcheck source=host-run.sh
 . "$(dirname "$0")/host-run.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+scratch_folder
 
 name=$(basename "$scenario")
 
 unreadable() {  # FILE: true when FILE cannot be read as a regular file
   ! { [ -f "$1" ] && [ -r "$1" ] && cat "$1" >/dev/null 2>&1; }
 }
-if unreadable "$scenario"; then
-  echo "FAIL: the scenario $scenario is missing or cannot be read"
-  exit 1
-fi
-if unreadable "$expected.out"; then
-  echo "FAIL: $expected.out is missing or cannot be read (expected standard output)"
-  exit 1
-fi
+unreadable "$scenario" && fail_now "the scenario $scenario is missing or cannot be read"
+unreadable "$expected.out" &&
+  fail_now "$expected.out is missing or cannot be read (expected standard output)"
 for extension in args status err err-head; do
   if { [ -e "$expected.$extension" ] || [ -L "$expected.$extension" ]; } &&
     unreadable "$expected.$extension"; then
-    echo "FAIL: $expected.$extension cannot be read"
-    exit 1
+    fail_now "$expected.$extension cannot be read"
   fi
 done
 if [ -e "$expected.err" ] && [ -e "$expected.err-head" ]; then
-  echo "FAIL: both $expected.err and $expected.err-head given: one expectation for standard error"
-  exit 1
+  fail_now "both $expected.err and $expected.err-head given: one expectation for standard error"
 fi
 if [ -e "$expected.err-head" ] && ! [ -s "$expected.err-head" ]; then
-  echo "FAIL: $expected.err-head is empty: it would accept any standard error"
-  exit 1
+  fail_now "$expected.err-head is empty: it would accept any standard error"
 fi
 wanted_status=0
 if [ -e "$expected.status" ]; then
   wanted_status=$(cat "$expected.status")
   case $wanted_status in
-    '' | *[!0-9]*)
-      echo "FAIL: $expected.status holds '$wanted_status', not an exit status"
-      exit 1
-      ;;
+    '' | *[!0-9]*) fail_now "$expected.status holds '$wanted_status', not an exit status" ;;
   esac
 fi
 
 expand() { placeholders fill "$name" "$1"; }
 
-run_host "$(dirname "$scenario")" "$name" "$expected.args" "$work/got" "$@"
-status=$(cat "$work/got.status")
-
-failed=0
-compare() {  # WHAT WANTED GOT
-  if ! diff -u --label "expected $1" --label "actual $1" "$2" "$3"; then
-    echo "FAIL: $1 of $scenario differs (above)"
-    failed=1
-  fi
-}
-
-expand "$expected.out" >"$work/want.out"
-compare stdout "$work/want.out" "$work/got.out"
-
-if [ "$status" != "$wanted_status" ]; then
-  echo "FAIL: exit status $status, expected $wanted_status"
-  failed=1
-fi
-
+run=$scratch/run
+run_host "$(dirname "$scenario")" "$name" "$expected.args" "$run" "$@"
+fail_context=$scenario
+expand "$expected.out" >"$scratch/want.out"
 if [ -e "$expected.err" ]; then
-  expand "$expected.err" >"$work/want.err"
-  compare stderr "$work/want.err" "$work/got.err"
+  expand "$expected.err" >"$scratch/want.err"
 elif [ -e "$expected.err-head" ]; then
-  expand "$expected.err-head" >"$work/want.err"
-  head -n "$(wc -l <"$work/want.err")" "$work/got.err" >"$work/err.head"
-  compare "stderr (first lines)" "$work/want.err" "$work/err.head"
+  # Only the first lines are compared: the rest are the system's words.
+  expand "$expected.err-head" >"$scratch/want.err"
+  head -n "$(wc -l <"$scratch/want.err")" "$run.err" >"$scratch/head.err"
+  mv "$scratch/head.err" "$run.err"
 else
-  compare stderr /dev/null "$work/got.err"
+  : >"$scratch/want.err"
 fi
-
-[ "$failed" -eq 0 ] && echo "ok: $scenario"
-exit "$failed"
+expect_run "$run" "$wanted_status" "$scratch/want.out" "$scratch/want.err"
+fail_context=''
+finish "$scenario"

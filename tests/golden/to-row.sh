@@ -18,15 +18,16 @@ for file in "$case.scn" "$case.out"; do
     exit 1
   fi
 done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=../lib.sh
+. "$here/../lib.sh"
+scratch_folder
 plugin='' notalk='' misbehaving=''
 # shellcheck source=host-run.sh
 . "$here/host-run.sh"
-cp "$case.scn" "$work/case.scn"
+cp "$case.scn" "$scratch/case.scn"
 for extension in args out err err-head status; do
   if [ -e "$case.$extension" ]; then
-    placeholders unfill "$name.scn" "$case.$extension" >"$work/case.$extension" || exit 1
+    placeholders unfill "$name.scn" "$case.$extension" >"$scratch/case.$extension" || exit 1
   fi
 done
-sh "$here/rows.sh" row "$row" "$work/case"
+sh "$here/rows.sh" row "$row" "$scratch/case"

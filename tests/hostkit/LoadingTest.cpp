@@ -4,6 +4,7 @@
 #include <string>
 
 #include "testkit/PluginTest.h"
+#include "testkit/ScratchFolder.h"
 
 namespace host {
 namespace {
@@ -34,13 +35,15 @@ TEST(PluginLibrary, ExplainsAMissingLibrary) {
 
 // The loader takes a UTF-8 path whole (LoadLibraryW on Windows, where an ANSI call would turn each
 // of these letters into '?'): a copy of the plug-in in a folder named in Cyrillic and Chinese
-// letters loads, and a missing file there is named as it was given.
+// letters loads, and a missing file there is named as it was given. The folder lies in a scratch
+// folder of this run's own: another build's run of this test copies and removes its own.
 TEST(PluginLibrary, TakesAPathInAnyLetters) {
   namespace fs = std::filesystem;
-  const fs::path folder = fs::temp_directory_path() / fs::path(u8"strellix Документы 文件");
-  fs::create_directories(folder);
+  const ScratchFolder scratch;
+  const fs::path folder = scratch.path() / fs::path(u8"strellix Документы 文件");
+  fs::create_directory(folder);
   const fs::path copy = folder / fs::path(STRELLIX_PLUGIN_PATH).filename();
-  fs::copy_file(STRELLIX_PLUGIN_PATH, copy, fs::copy_options::overwrite_existing);
+  fs::copy_file(STRELLIX_PLUGIN_PATH, copy);
   const auto utf8 = [](const fs::path& path) {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
@@ -51,8 +54,7 @@ TEST(PluginLibrary, TakesAPathInAnyLetters) {
     const std::string missing = utf8(folder / fs::path(u8"нет.dll"));
     EXPECT_FALSE(library.load(missing));
     EXPECT_EQ(library.error().rfind("cannot load " + missing + ": ", 0), 0u) << library.error();
-  }
-  fs::remove_all(folder);
+  }  // unloaded before the scratch folder goes: Windows removes no loaded library
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "protocol/EventCodes.h"
 #include "protocol/HostRecords.h"
 #include "testkit/IgnoredCodes.h"
+#include "testkit/PluginTexts.h"
 
 namespace strellix {
 namespace {
@@ -139,8 +140,7 @@ TEST(BotSession, ConnectStoresWhatItCarriesEvenWhenRefused) {
   EXPECT_EQ(session.connectParam3, 3u);
   EXPECT_EQ(session.connectParam4, 4u);
   EXPECT_EQ(session.connectParam5, 5u);
-  EXPECT_EQ(reports,
-            std::vector<std::string>{"DLL plugin cannot connect.  This plugin is out of date."});
+  EXPECT_EQ(reports, std::vector<std::string>{host::kOutOfDate});
 
   // Stopped: nothing is stored any more and nothing is sent.
   session.handleEvent(incoming(InCode::Enter, 1, 2));

@@ -1,4 +1,5 @@
 #!/bin/sh
+# shellcheck source-path=SCRIPTDIR
 # The operator's download: the archive holds exactly strellix.dll, strellix-host.exe, example.scn,
 # README.txt, CHANGELOG.txt and LICENSE.txt in one folder named after the archive. The DLL is the
 # built one, stripped (the same code, no debug sections), with its one export, only the imports of
@@ -18,18 +19,15 @@
 # usage: check-archive.sh ZIP TESTS-DIR OBJDUMP BUILT-DLL BUILT-HOST EXPORT VERSION PRODUCT
 #          DESCRIPTION COPYRIGHT EMULATOR...
 set -eu
+# shellcheck source=../lib.sh
+. "$(dirname "$0")/../lib.sh"
 zip=$1 tests=$2 objdump=$3 built=$4 built_host=$5 export_name=$6 version=$7 product=$8
 description=$9
 shift 9
 copyright=$1
 shift
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-if [ ! -f "$zip" ]; then
-  echo "FAIL: no archive $zip (make it with the package step)"
-  exit 1
-fi
+[ -f "$zip" ] || fail_now "no archive $zip (make it with the package step)"
 folder=$(basename "$zip" .zip)
 [ "$folder" = "strellix-$version-windows-x86" ] ||
   fail "the archive should be named strellix-$version-windows-x86.zip; it is $folder.zip"
@@ -39,8 +37,8 @@ entries=$(unzip -Z1 "$zip" | grep -v '/$' | LC_ALL=C sort | tr '\n' ' ')
 want=$(for file in $files; do printf '%s ' "$folder/$file"; done)
 [ "$entries" = "$want" ] || fail "the archive should hold $want; it holds $entries"
 
-unpacked=$(mktemp -d)
-trap 'rm -rf "$unpacked"' EXIT
+scratch_folder
+unpacked=$scratch
 unzip -q "$zip" -d "$unpacked"
 here=$unpacked/$folder
 dll=$here/strellix.dll guide=$here/README.txt licence=$here/LICENSE.txt
@@ -171,8 +169,5 @@ if [ -f "$licence" ]; then
   grep -qxF -- "$copyright" "$licence" || fail "LICENSE.txt should carry the line: $copyright"
 fi
 
-if [ "$failures" -eq 0 ]; then
-  echo "ok: $zip holds the DLL, the host, the example, the guide, changelog and licence of" \
-    "$product $version; the archived host replays the example and an operator's scenario with it"
-fi
-exit "$failures"
+finish "$zip holds the DLL, the host, the example, the guide, changelog and licence of" \
+  "$product $version; the archived host replays the example and an operator's scenario with it"

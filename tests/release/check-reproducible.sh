@@ -1,4 +1,5 @@
 #!/bin/sh
+# shellcheck source-path=SCRIPTDIR
 # The release is rebuilt from its source to the byte: the commit of SOURCE's HEAD is fetched into a
 # fresh repository in WORK (a folder of its own, built at another time than the first build),
 # configured with the same preset (tests off: they add no file to the archive), built and packed,
@@ -7,16 +8,17 @@
 # by design; it says so.
 # usage: check-reproducible.sh GIT CMAKE CPACK SOURCE WORK ZIP
 set -eu
+# shellcheck source=../lib.sh
+. "$(dirname "$0")/../lib.sh"
 git=$1 cmake=$2 cpack=$3 source=$4 work=$5 zip=$6
-fail() { echo "FAIL: $*"; exit 1; }
 step() {  # step LOG COMMAND...: runs it quietly, shows the log's end if it fails
   log=$1
   shift
-  "$@" >"$work/$log" 2>&1 || { tail -n 30 "$work/$log"; fail "$* failed (log: $work/$log)"; }
+  "$@" >"$work/$log" 2>&1 || { tail -n 30 "$work/$log"; fail_now "$* failed (log: $work/$log)"; }
 }
 
-[ -f "$zip" ] || fail "no archive $zip (make it with the package step)"
-[ -f "$zip.sha256" ] || fail "no checksum file $zip.sha256 beside the archive"
+[ -f "$zip" ] || fail_now "no archive $zip (make it with the package step)"
+[ -f "$zip.sha256" ] || fail_now "no checksum file $zip.sha256 beside the archive"
 rm -rf "$work"
 mkdir -p "$work"
 commit=$("$git" -C "$source" rev-parse HEAD)
@@ -31,11 +33,10 @@ step package.log "$cpack" --preset release
 second=$clone/build/windows-x86/$(basename "$zip")
 
 if cmp -s "$zip" "$second" && cmp -s "$zip.sha256" "$second.sha256"; then
-  echo "ok: the archive rebuilt from commit $commit in $clone is the same, byte for byte" \
+  finish "the archive rebuilt from commit $commit in $clone is the same, byte for byte" \
     "($(sha256sum "$zip" | cut -d' ' -f1))"
-  exit 0
 fi
-echo "FAIL: the archive rebuilt from commit $commit differs from $zip"
+fail "the archive rebuilt from commit $commit differs from $zip"
 cmp "$zip" "$second" || true
 unzip -Zv "$zip" >"$work/first.list" 2>&1 || true
 unzip -Zv "$second" >"$work/second.list" 2>&1 || true

@@ -12,6 +12,8 @@
 #include <windows.h>
 #endif
 
+#include "testkit/ScratchFolder.h"
+
 namespace host {
 namespace {
 
@@ -197,10 +199,11 @@ TEST(Console, AConsoleThatCannotBeWrittenFailsItsStreamAndIsNotWaitedOn) {
 // then finds nothing of what was appended, so the Windows build leaves the test out.
 #if !defined(_WIN32)
 TEST(Console, WaitForgetsAnEndAlreadyMet) {
-  const char* path = "console-wait-input.txt";
-  std::FILE* writer = std::fopen(path, "wb");
+  const ScratchFolder scratch;
+  const std::string input = (scratch.path() / "console-wait-input.txt").string();
+  std::FILE* writer = std::fopen(input.c_str(), "wb");
   ASSERT_NE(writer, nullptr);
-  std::FILE* in = std::fopen(path, "rb");
+  std::FILE* in = std::fopen(input.c_str(), "rb");
   ASSERT_NE(in, nullptr);
   EXPECT_EQ(std::fgetc(in), EOF);  // the scenario's end: the stream's end flag is set
   std::fputs("\nlater", writer);   // then the operator presses Enter
@@ -210,7 +213,6 @@ TEST(Console, WaitForgetsAnEndAlreadyMet) {
   EXPECT_EQ(rest(in), "later");
   std::fclose(in);
   std::fclose(writer);
-  std::remove(path);
 }
 #endif
 

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "hostkit/HostEvents.h"
 #include "hostkit/HostRecords.h"
 #include "hostkit/PluginLibrary.h"
+#include "testkit/PluginTexts.h"
 #include "testkit/RecordingHost.h"
 
 // The DLL's own entry point, called as Windows calls it. Only the unload that FreeLibrary makes
@@ -120,7 +122,7 @@ TEST(EntryPoint, OnlyFreeLibraryFreesTheSessions) {
   // The probe tells a registry kept from a fresh one: bot 1 answers "about" through the callback
   // that its session keeps, and bot 2 stays stopped. A fresh registry would answer the first with
   // nothing (no callback known) and the second with "DLL plugin connected.".
-  const auto callback = refWord(recordingCallback(0));
+  const auto callback = refWord(callbackFor(0));
   std::vector<Incoming> connects;
   for (std::uint32_t bot = 1; bot <= kBots; ++bot) {
     const std::uintptr_t offered = bot % 2 == 1 ? versionWord(6, 6) : versionWord(7, 0);
@@ -132,9 +134,8 @@ TEST(EntryPoint, OnlyFreeLibraryFreesTheSessions) {
       {1, kCommand, {refWord(player.address()), refWord(about.address())}},
       {2, kConnect, {versionWord(6, 6), callback}},
   };
-  const std::vector<std::string> probeAnswers = {
-      "1 via 0 code 1 p0 5 p1 0 p2 7 p3 \"Strellix by Dorvath (strellix@dorvath.invalid)\" p4 0 "
-      "p5 0"};
+  const std::vector<std::string> probeAnswers = {"1 via 0 code 1 p0 5 p1 0 p2 7 p3 \"" +
+                                                 std::string(kAboutText) + "\" p4 0 p5 0"};
 
   HeapBlocks atLoad, withSessions, before, after;
   atLoad.walk();

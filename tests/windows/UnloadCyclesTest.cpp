@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "hostkit/PluginLibrary.h"
+#include "testkit/PluginTexts.h"
 #include "testkit/RecordingHost.h"
 
-// What only a DLL can get wrong: the mingw runtime's entry point runs the plug-in's initialisers
-// at LoadLibrary and its teardown at FreeLibrary, and the plug-in allocates from msvcrt's heap,
-// which the host process shares. A thousand rounds of LoadLibrary, a short game and FreeLibrary
-// must answer alike, leave no module behind and leave msvcrt's heap as the first round left it.
+// What only a DLL can get wrong: its own entry point runs nothing at LoadLibrary (the registry is
+// in its data) and the plug-in's teardown at FreeLibrary, and the plug-in allocates from msvcrt's
+// heap, which the host process shares. A thousand rounds of LoadLibrary, a short game and
+// FreeLibrary must answer alike, leave no module behind and leave msvcrt's heap as the first round
+// left it.
 namespace host {
 namespace {
 
@@ -33,14 +35,14 @@ std::size_t heapInUse() {
 // What a round sends, in RecordingHost's description of an event.
 std::vector<std::string> expectedAnswers(std::uint32_t player, std::uint32_t refused) {
   const std::string by = std::to_string(player) + " via 0 ";
+  const auto quoted = [](const char* text) { return "\"" + std::string(text) + "\""; };
   return {
-      by + "code 0 p0 \"DLL plugin connected.\" p1 0 p2 0 p3 0 p4 0 p5 0",
+      by + "code 0 p0 " + quoted(kConnected) + " p1 0 p2 0 p3 0 p4 0 p5 0",
       by + "code 1 p0 5 p1 0 p2 7 p3 \"*setship 3\" p4 0 p5 0",
-      by + "code 1 p0 5 p1 0 p2 7 p3 \"Strellix by Dorvath (strellix@dorvath.invalid)\" p4 0 p5 0",
-      std::to_string(refused) +
-          " via 1 code 0 p0 \"DLL plugin cannot connect.  This plugin is out of date.\" p1 0 p2 "
-          "0 p3 0 p4 0 p5 0",
-      by + "code 0 p0 \"DLL plugin disconnected.\" p1 0 p2 0 p3 0 p4 0 p5 0",
+      by + "code 1 p0 5 p1 0 p2 7 p3 " + quoted(kAboutText) + " p4 0 p5 0",
+      std::to_string(refused) + " via 1 code 0 p0 " + quoted(kOutOfDate) +
+          " p1 0 p2 0 p3 0 p4 0 p5 0",
+      by + "code 0 p0 " + quoted(kDisconnected) + " p1 0 p2 0 p3 0 p4 0 p5 0",
   };
 }
 

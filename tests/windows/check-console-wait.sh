@@ -1,39 +1,48 @@
 #!/bin/sh
+# shellcheck source-path=SCRIPTDIR
 # Whether the stand-in host waits for Enter before it ends, tried for real under wine32. A terminal
 # (script(1)) gives the host a console of its own with one process on it, as a double-click does on
 # Windows; what is piped into script is typed on that console. The terminal's CR-to-LF translation
-# is turned off (stty -icrnl), so that a typed CR reaches the console as Enter.
-#   alone            a console, standard input and output on it: the prompt is shown and the host
-#                    ends only after Enter, which is typed once the prompt is seen, 2 s later
-#   alone-missing    the same for a scenario named in Cyrillic letters that does not exist: the
-#                    message shows the name as typed on the console (UTF-8 output), status 2
-#   output-to-file   a console, standard output sent to a file: no prompt, no wait
-#   input-from-file  a console, standard input read from a file: no prompt, no wait
-#   no-console       no terminal at all, a pipe that never ends as standard input: no wait
-# A host that waits when it should not is ended by the time limit and fails the case. A wine
-# program cannot start another here, so "started from a Command Prompt" (two processes on the
-# console) is held by the decision's own table (ConsoleTest.cpp).
+# is turned off (stty -icrnl), so that a typed CR reaches the console as Enter. One CASE per test,
+# from the table below, which CMake reads (--cases). A host that waits when it should not is ended
+# by the time limit and fails the case. A wine program cannot start another here, so "started from
+# a Command Prompt" (two processes on the console) is held by the decision's own table
+# (ConsoleTest.cpp).
 # usage: check-console-wait.sh CASE HOST-EXE DLL SCENARIO EXPECTED-OUT EMULATOR...
+#        check-console-wait.sh --cases
 set -u
+# shellcheck source=../lib.sh
+. "$(dirname "$0")/../lib.sh"
+cases='
+alone            a console, standard input and output on it: the prompt is shown and the host
+                 ends only after Enter, which is typed once the prompt is seen, 2 s later
+alone-missing    the same for a scenario named in Cyrillic letters that does not exist: the
+                 message shows the name as typed on the console (UTF-8 output), status 2
+output-to-file   a console, standard output sent to a file: no prompt, no wait
+input-from-file  a console, standard input read from a file: no prompt, no wait
+no-console       no terminal at all, a pipe that never ends as standard input: no wait
+'
+if [ "${1-}" = --cases ]; then
+  case_names "$cases"
+  exit 0
+fi
 case=$1 host=$2 dll=$3 scenario=$4 expected=$5
 shift 5
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$host" "$work/strellix-host.exe"
-cp "$dll" "$work/strellix.dll"
-cp "$scenario" "$work/game.scn"
-cd "$work" || exit 1
+fail_context=$case
+is_case "$cases" "$case" || fail_now "no such case"
+scratch_folder
+cp "$host" "$scratch/strellix-host.exe"
+cp "$dll" "$scratch/strellix.dll"
+cp "$scenario" "$scratch/game.scn"
+cd "$scratch" || exit 1
 limit=90
 prompt="Press Enter to close this window."
-
-failed=0
-fail() { echo "FAIL: $case: $*"; failed=1; }
 
 # The text that the console drew: it draws a blank as an erase and a step right (ESC[K ESC[1C),
 # and each letter between cursor codes, which are removed.
 drawn() { sed -e 's/\x1b\[1C/ /g' -e 's/\x1b\[[0-9;?]*[A-Za-z]//g' log | tr -d '\r'; }
 
-# COMMAND: runs COMMAND in the work folder on a terminal, then stamps its end and its status.
+# COMMAND: runs COMMAND in the scratch folder on a terminal, then stamps its end and its status.
 # Until the terminal's log shows the prompt nothing is typed; then, after 2 s, a CR (Enter).
 on_terminal() {
   emulator=""
@@ -68,7 +77,7 @@ case $case in
     message="strellix-host: cannot open нет.scn: No such file or directory"
     drawn | grep -qF "$message" || fail "the console should show '$message'; it shows: $(drawn)"
     drawn | grep -qF "$prompt" || fail "no prompt on the console after the message"
-    if [ -f status ] && [ "$(cat status)" != 2 ]; then fail "exit status $(cat status), expected 2"; fi
+    [ -f status ] && expect_status "$(cat status)" 2
     rm -f status  # checked here: the end of the script wants 0
     ;;
   output-to-file | input-from-file)
@@ -79,7 +88,7 @@ case $case in
     fi
     on_terminal "$@"
     { drawn | grep -qF "$prompt" || grep -qF "$prompt" out; } && fail "the host asked for Enter"
-    cmp -s out "$expected" || fail "the transcript in the file differs from $expected"
+    expect_file "transcript in the file" "$expected" out
     ;;
   no-console)
     # A pipe whose writing end stays open here: a read of it waits for ever.
@@ -89,14 +98,12 @@ case $case in
     echo $? >status
     exec 3>&-
     [ "$(cat status)" = 124 ] && fail "the host waited until the time limit"
-    [ -s err ] && fail "standard error should be empty; it holds: $(cat err)"
-    cmp -s out "$expected" || fail "the transcript differs from $expected"
+    expect_file "standard error" /dev/null err
+    expect_file "standard output" "$expected" out
     ;;
   *)
-    echo "unknown case $case"
-    exit 2
+    fail_now "the table names the case, but nothing here runs it"
     ;;
 esac
-[ -f status ] && [ "$(cat status)" != 0 ] && fail "exit status $(cat status), expected 0"
-[ "$failed" -eq 0 ] && echo "ok: $case"
-exit "$failed"
+[ -f status ] && expect_status "$(cat status)" 0
+finish "$case"

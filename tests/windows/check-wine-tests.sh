@@ -1,4 +1,5 @@
 #!/bin/sh
+# shellcheck source-path=SCRIPTDIR
 # Every test of a build tree that starts a Windows program requires the wine fixture (its prefix
 # and server) and has WINEPREFIX set, and no other test requires the fixture. A wine test without
 # them would start wine in $HOME, where a new machine prints first-start lines into its output; a
@@ -8,8 +9,10 @@
 # SELF, this check, names WINE too.
 # usage: check-wine-tests.sh CTESTFILE WINE SELF
 set -u
+# shellcheck source=../lib.sh
+. "$(dirname "$0")/../lib.sh"
 ctestfile=$1 wine=$2 self=$3
-[ -f "$ctestfile" ] || { echo "FAIL: no test list $ctestfile"; exit 1; }
+[ -f "$ctestfile" ] || fail_now "no test list $ctestfile"
 
 awk -v wine="\"$wine\"" -v self="$self" '
   # The test name after "add_test(" or "set_tests_properties(", in CMake quoting or bare.

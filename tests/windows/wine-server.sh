@@ -1,4 +1,5 @@
 #!/bin/sh
+# shellcheck source-path=SCRIPTDIR
 # Keeps one wine server, and the prefix's wine services, running for exactly as long as a build
 # tree's wine tests: the fixture's setup (start) starts them before the first wine test, and its
 # cleanup (stop) ends them after the last.
@@ -16,10 +17,12 @@
 #   so the next run begins with a server of its own.
 # usage: wine-server.sh start|stop PREFIX
 set -u
+# shellcheck source=../lib.sh
+. "$(dirname "$0")/../lib.sh"
 action=$1
 export WINEPREFIX="$2" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe,mscoree,mshtml=d"
 server=/usr/lib/wine/wineserver
-[ -x "$server" ] || { echo "$server is missing (Debian package wine64)"; exit 1; }
+[ -x "$server" ] || fail_now "$server is missing (Debian package wine64)"
 
 # Ends this prefix's server, if one runs, and returns once it has gone; no server is fine too.
 end_server() {
@@ -31,15 +34,14 @@ end_server() {
 case "$action" in
   start)
     end_server
-    "$server" -p </dev/null >/dev/null 2>&1 || { echo "cannot start the wine server"; exit 1; }
+    "$server" -p </dev/null >/dev/null 2>&1 || fail_now "cannot start the wine server"
     /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1 ||
-      { echo "wineboot cannot start the prefix's services"; exit 1; }
+      fail_now "wineboot cannot start the prefix's services"
     ;;
   stop)
     end_server
     ;;
   *)
-    echo "usage: wine-server.sh start|stop PREFIX"
-    exit 2
+    fail_now "usage: wine-server.sh start|stop PREFIX"
     ;;
 esac
