@@ -1,32 +1,42 @@
 #!/bin/sh
+# shellcheck source-path=SCRIPTDIR
 # strellix-host --check, one case a run, on a host copied into a folder of its own beside the built
 # plug-in (as in the release archive), so "beside this host" is known here. Paths and digests
 # differ from run to run: each case requires the report's lines that it is about, exactly, and the
-# verdict as the last line; standard error stays empty. The cases:
-#   beside         no PATH: the plug-in beside the host works (status 0), its size and SHA-256 are
-#                  the file's, and it is said to be the one beside the host
-#   cyrillic       a copy in a folder named in Cyrillic letters, given as the folder: status 0, the
-#                  path shown whole, the same bytes as beside the host
-#   misbehaving    the test plug-in that answers otherwise: status 6, the first line that differs
-#   not-a-library  a text file under the plug-in's name: status 3, with the loader's words
-#   missing        no file there: status 3
-#   no-talk        a library without the entry point: status 3
+# verdict as the last line; standard error stays empty. One CASE per test, from the table below,
+# which CMake reads (--cases).
 # On Windows (a LIBRARY named *.dll) the host runs under EMULATOR... (wine32), which sees this
 # system's folders on drive Z:; the version resource is read there and nowhere else.
 # usage: check-plugin-check.sh CASE VERSION LIBRARY MISBEHAVING NO-TALK HOST EMULATOR...
+#        check-plugin-check.sh --cases
 set -u
+# shellcheck source=../lib.sh
+. "$(dirname "$0")/../lib.sh"
+cases='
+beside          no PATH: the plug-in beside the host works (status 0), its size and SHA-256 are
+                those of the file, and it is said to be the one beside the host
+cyrillic        a copy in a folder named in Cyrillic letters, given as the folder: status 0, the
+                path shown whole, the same bytes as beside the host
+misbehaving     the test plug-in that answers otherwise: status 6, the first line that differs
+not-a-library   a text file under the name of the plug-in: status 3, with the words of the loader
+missing         no file there: status 3
+no-talk         a library without the entry point: status 3
+'
+if [ "${1-}" = --cases ]; then
+  case_names "$cases"
+  exit 0
+fi
 case=$1 version=$2 library=$3 misbehaving=$4 notalk=$5 host=$6
 shift 6
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-work=$(cd "$work" && pwd -P)
+fail_context=$case
+is_case "$cases" "$case" || fail_now "no such case"
+scratch_folder
+work=$scratch
 file=$(basename "$library")
 mkdir "$work/host" "$work/plugins"
 cp "$host" "$work/host/"
 cp "$library" "$work/host/$file"
 
-failed=0
-fail() { printf 'FAIL: %s\n' "$*"; failed=1; }
 case $file in
   *.dll) windows=yes ;;
   *) windows=no ;;
@@ -91,9 +101,6 @@ case $case in
     status=3
     verdict="Do not restart the bots: this file is not a Strellix plug-in (it has no talk entry point)."
     file_lines "$path" "$notalk" >"$want_lines" ;;
-  *)
-    echo "FAIL: unknown case '$case'"
-    exit 2 ;;
 esac
 cd "$work" || exit 1
 "$@" "$work/host/$(basename "$host")" --check ${target:+"$target"} >"$work/out" 2>"$work/err"
@@ -121,10 +128,8 @@ case $case in
     grep -q "^  file:      cannot be read: ..*" "$work/out" ||
       fail "the report does not say that the file cannot be read" ;;
 esac
-if [ "$failed" -ne 0 ]; then
+if [ "$failures" -ne 0 ]; then
   echo "the report was:"
   cat "$work/out"
-else
-  echo "ok: --check $case: status $got, $last"
 fi
-exit "$failed"
+finish "--check $case: status $got, $last"
