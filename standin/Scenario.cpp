@@ -417,6 +417,7 @@ LanguageWords languageWords() {
   for (const char* keyword : kKeywords) words.keywords.emplace_back(keyword);
   for (const NamedRecord& named : kNamedRecords) words.references.emplace_back(named.word);
   words.references.emplace_back(1, kPlayerMark);
+  words.references.emplace_back(kQuotedPlayerMark);
   return words;
 }
 

@@ -82,7 +82,8 @@ ParsedLine parseLine(std::string_view line);
 
 // Every word of the language as the parser reads it (the host fuzz target's dictionary must hold
 // them all): the step words, the keywords inside steps, and the words that name a record in an
-// event's slot, "&" among them, which stands before a player's name.
+// event's slot, "&" among them, which stands before a player's name, and "&\"", which starts a
+// quoted one.
 struct LanguageWords {
   std::vector<std::string> steps;
   std::vector<std::string> keywords;

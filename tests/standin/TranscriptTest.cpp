@@ -60,6 +60,9 @@ TEST(QuoteText, ShowsEveryByteUnambiguously) {
     {"\xf4\x90\x80\x80\xf5\x80\x80\x80\xf8\x88\x80\x80\x80",
      R"("\xf4\x90\x80\x80\xf5\x80\x80\x80\xf8\x88\x80\x80\x80")",
      R"(\xf4\x90\x80\x80\xf5\x80\x80\x80\xf8\x88\x80\x80\x80)"},
+    {"\xf8\x90\x80\x80\xfc\x80\x90\x80\x80\x80",  // what U+10000 would be in five or six bytes
+     R"("\xf8\x90\x80\x80\xfc\x80\x90\x80\x80\x80")",
+     R"(\xf8\x90\x80\x80\xfc\x80\x90\x80\x80\x80)"},
     {" ~",                    R"(" ~")",                 R"( ~)"},
     {std::string("a\0b", 3),  R"("a\x00b")",             R"(a\x00b)"},
     {"DLL plugin cannot connect.  This plugin is out of date.",
@@ -109,6 +112,27 @@ TEST(PrintableLength, TakesEveryCharacterButControlsInvisiblesAndSurrogatesWhole
       {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB}, {0xE0000, 0xE007F},
   };
   EXPECT_EQ(escaped, expected);
+}
+
+// A character is read within the text's own bytes: each text here is cut from a buffer whose next
+// byte would finish its last character, which is then escaped byte by byte.
+TEST(PrintableLength, ReadsNoByteAfterItsText) {
+  // clang-format off
+  const struct {
+    std::string_view buffer;
+    const char* shown;  // of all the buffer's bytes but the last
+  } cuts[] = {
+      {"A\xd0\x94",         R"(A\xd0)"},
+      {"A\xe6\x9d\x8e",     R"(A\xe6\x9d)"},
+      {"A\xf0\x9f\x9a\x80", R"(A\xf0\x9f\x9a)"},
+  };
+  // clang-format on
+  for (const auto& cut : cuts) {
+    SCOPED_TRACE(cut.shown);
+    const std::string_view text = cut.buffer.substr(0, cut.buffer.size() - 1);
+    EXPECT_EQ(printableLength(text, 1), 0u);
+    EXPECT_EQ(shownBytes(text), cut.shown);
+  }
 }
 
 TEST(FormatEntry, TextAndJsonCarryTheSameFields) {
