@@ -399,7 +399,7 @@ std::string writtenName(const std::string& name) {
 
 std::string referenceName(SlotHolds kind, const std::string& player) {
   if (kind == SlotHolds::kPlayer) {
-    const std::string reference = kPlayerMark + writtenName(player);
+    std::string reference = kPlayerMark + writtenName(player);
     for (const NamedRecord& named : kNamedRecords) {
       if (reference == named.word) return kPlayerMark + quoteText(player);  // &"ball", a player
     }
