@@ -4,7 +4,13 @@
 
 #include <cstdio>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include "testkit/ScratchFolder.h"
 
@@ -70,6 +76,122 @@ TEST(Console, WaitTakesOneLineAfterThePrompt) {
     std::fclose(in);
   }
 }
+
+// A stream buffer that takes nothing: every write to a stream over it fails.
+class Refusing final : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+// The prompt is shown even after the transcript's writes failed on the same stream; when the
+// prompt itself cannot be shown the host does not wait, and reads nothing of what is typed.
+TEST(Console, WaitShowsItsPromptAfterAFailedWriteAndNeverWaitsUnseen) {
+  struct Row {
+    const char* what;
+    bool failedBefore;  // an earlier write failed on `out`
+    bool refuses;       // `out` can show nothing
+    bool waits;
+    const char* left;
+  };
+  // clang-format off
+  const Row rows[] = {
+      {"a stream that works",                 false, false, true,  "later"},
+      {"a transcript's write failed before",  true,  false, true,  "later"},
+      {"a stream that can show nothing",      false, true,  false, "\nlater"},
+  };
+  // clang-format on
+  const std::string prompt = "Press Enter to close this window.\n";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::FILE* in = std::tmpfile();
+    ASSERT_NE(in, nullptr);
+    std::fputs("\nlater", in);
+    std::rewind(in);
+    std::stringbuf shown;
+    Refusing refusing;
+    std::ostream out(row.refuses ? static_cast<std::streambuf*>(&refusing) : &shown);
+    if (row.failedBefore) out.setstate(std::ios::badbit);
+    EXPECT_EQ(waitForEnter(in, out), row.waits);
+    EXPECT_EQ(shown.str(), row.refuses ? "" : prompt);
+    EXPECT_EQ(rest(in), row.left);
+    std::fclose(in);
+  }
+}
+
+#if defined(_WIN32)
+// A Utf16Buffer whose show() keeps what it is given, or fails.
+class Recorded final : public Utf16Buffer {
+ public:
+  std::wstring text;
+  bool fails = false;
+
+ protected:
+  bool show(const wchar_t* units, std::size_t count) override {
+    if (fails) return false;
+    text.append(units, count);
+    return true;
+  }
+};
+
+// What is shown after each piece is written and flushed, and then after finish(): a letter cut at a
+// flush waits for its end, one cut at the very end is shown as U+FFFD instead of being lost, and
+// text longer than one conversion is cut between letters.
+TEST(Console, ShowsEachLetterWholeAndACutOneAtTheEndAsReplacement) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> pieces;
+    std::wstring flushed;
+    std::wstring finished;
+  };
+  const std::string a255(255, 'a');
+  const std::wstring wideA255(255, L'a');
+  const Row rows[] = {
+      {"nothing written", {}, L"", L""},
+      {"a letter cut by a flush", {"a\xD0", "\x96"}, L"a\x0416", L"a\x0416"},
+      {"a letter cut at the end", {"ab\xD0"}, L"ab", L"ab\xFFFD"},
+      {"letters across the end of a 256-byte conversion",
+       {a255 + "\xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80"},
+       wideA255 + L"\x0416\x20AC\xD83D\xDE00",
+       wideA255 + L"\x0416\x20AC\xD83D\xDE00"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Recorded buffer;
+    std::ostream out(&buffer);
+    for (const std::string& piece : row.pieces) out << piece << std::flush;
+    EXPECT_EQ(buffer.text, row.flushed);
+    EXPECT_TRUE(buffer.finish());
+    EXPECT_EQ(buffer.text, row.finished);
+    EXPECT_TRUE(out.good());
+  }
+}
+
+// WriteConsoleW fails on a handle that is no console (here a pipe): the stream over the console
+// buffer fails, and the wait, which could show nobody its prompt, does not wait.
+TEST(Console, AConsoleThatCannotBeWrittenFailsItsStreamAndIsNotWaitedOn) {
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+  const std::unique_ptr<Utf16Buffer> console = consoleBuffer(writeEnd);
+  std::ostream out(console.get());
+  out << "a transcript line\n" << std::flush;
+  EXPECT_TRUE(out.bad());
+  std::FILE* in = std::tmpfile();
+  ASSERT_NE(in, nullptr);
+  std::fputs("\nlater", in);
+  std::rewind(in);
+  EXPECT_FALSE(waitForEnter(in, out));
+  EXPECT_EQ(rest(in), "\nlater");
+  std::fclose(in);
+  Recorded failing;
+  failing.fails = true;
+  std::ostream failed(&failing);
+  failed << "x" << std::flush;
+  EXPECT_TRUE(failed.bad());
+  CloseHandle(readEnd);
+  CloseHandle(writeEnd);
+}
+#endif
 
 // A scenario typed on the console ('-') leaves standard input at its end; the wait still waits for
 // the Enter typed after it, instead of taking that old end for one. The fixture is a file that a
