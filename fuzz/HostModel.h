@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fuzz/FuzzWorld.h"
+#include "hostkit/HostLayout.h"
 #include "testkit/SentEvent.h"
 
 // A plain model of what the plug-in must send, written from the host's side: per bot handle the
@@ -23,14 +24,14 @@ inline constexpr int kNoRecord = -1;  // an empty reference in an event slot
 struct ChosenEvent {
   std::uint32_t handle = 0;
   std::uint32_t code = 0;
-  std::uint32_t version = 0;           // Connect
-  int callback = kNoCallback;          // Connect
-  int list = kNoRecord;                // Connect
-  int block = kNoRecord;               // Settings
-  int player = kNoRecord;              // Command
-  int command = kNoRecord;             // Command
-  int ball = kNoRecord;                // BallUpdate
-  std::array<std::uint32_t, 6> raw{};  // the slots that carry plain values
+  std::uint32_t version = 0;                               // Connect
+  int callback = kNoCallback;                              // Connect
+  int list = kNoRecord;                                    // Connect
+  int block = kNoRecord;                                   // Settings
+  int player = kNoRecord;                                  // Command
+  int command = kNoRecord;                                 // Command
+  int ball = kNoRecord;                                    // BallUpdate
+  std::array<std::uint32_t, host::kEventSlotCount> raw{};  // the slots that carry plain values
 };
 
 class HostModel {

@@ -45,7 +45,7 @@ class LineReader {
 struct ReplayEnd {
   enum class Kind { kDone, kBadLine, kLoadFailed, kReadFailed, kWriteFailed };
   Kind kind = Kind::kDone;
-  // kBadLine: "NAME:LINE: why", the bytes of why that are not printable ASCII escaped as the
+  // kBadLine: "NAME:LINE: why", the bytes of why that cannot be shown as written escaped as the
   // transcript escapes them (shownBytes); kLoadFailed: the loader's words; kReadFailed: "cannot
   // read NAME: " and the system's words; kWriteFailed: the transcript's error().
   std::string message;

@@ -10,23 +10,35 @@ namespace host {
 
 namespace {
 
+// A slot's reference to a player: this mark, then the player's name as written (bare or quoted).
+constexpr char kPlayerMark = '&';
+constexpr std::string_view kQuotedPlayerMark = "&\"";
+
 struct Token {
   std::string text;
   bool quoted = false;
+  bool marked = false;  // &"NAME": a quoted player's name as an event's slot, the mark not in text
 };
 
 bool isBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r';
 }
 
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
 // Splits a line into tokens; a '#' outside a quoted text begins a comment, also right after a
-// word. A NUL byte is refused anywhere before the comment: the host's texts end at one.
+// word. A NUL byte is refused anywhere before the comment: the host's texts end at one. A word
+// that starts with the player mark and a quote (&"Zoë Kim") is the marked quoted text after it.
 std::string tokenize(std::string_view line, std::vector<Token>& tokens) {
   std::size_t at = 0;
   while (true) {
     while (at < line.size() && isBlank(line[at])) ++at;
     if (at >= line.size() || line[at] == '#') return "";
     Token token;
+    token.marked = line.substr(at).starts_with(kQuotedPlayerMark);
+    if (token.marked) ++at;
     if (line[at] == '"') {
       token.quoted = true;
       std::string error = readQuoted(line, at, token.text);
@@ -49,11 +61,8 @@ constexpr char kIdentWord[] = "ident";
 constexpr char kLevelWord[] = "level";
 constexpr char kShipWord[] = "ship";
 constexpr char kNoCallbackWord[] = "nocallback";
-constexpr char kFreeWord[] = "free";  // a free ball, so no player's name
+constexpr char kFreeWord[] = "free";  // a free ball; a player so named is written "free"
 constexpr const char* kKeywords[] = {kIdentWord, kLevelWord, kShipWord, kNoCallbackWord, kFreeWord};
-
-// A slot's reference to a player: this mark, then the player's name.
-constexpr char kPlayerMark = '&';
 
 // The records that the language names with a fixed word.
 struct NamedRecord {
@@ -66,6 +75,24 @@ constexpr NamedRecord kNamedRecords[] = {
     {"&ball", SlotHolds::kBall},
     {"&callback", SlotHolds::kCallback},
 };
+
+// Why `token` is not a player's name, or "" when it is one. A name is well-formed UTF-8 in any
+// letters, not empty, with no control or invisible character (isPrintable) and no blank at either
+// end; bare, it does not start with a digit and is not `free`, which a quoted name may be ("7",
+// "free"). The records that the plug-in reads hold no name, so no bound of a record's binds it:
+// the line's (kMaxLineBytes) does, counted in bytes.
+std::string nameFault(const Token& token) {
+  const std::string& name = token.text;
+  if (name.empty()) return "it is empty";
+  if (!isPrintable(name)) {
+    return "it holds a control or invisible character, or bytes that are not UTF-8";
+  }
+  if (name.front() == ' ' || name.back() == ' ') return "it starts or ends with a blank";
+  if (token.quoted) return "";
+  if (isDigit(name.front())) return "a bare name cannot start with a digit (quote it)";
+  if (name == kFreeWord) return "it means a free ball (quote it for a player so named)";
+  return "";
+}
 
 // What a slot that holds `kind` may be given, for the message that refuses anything else.
 std::string accepted(SlotHolds kind) {
@@ -91,6 +118,20 @@ std::string wrongReference(std::uint32_t code, std::size_t slot, const SlotValue
          ") must be " + accepted(holds) + ", not '" + text + "'";
 }
 
+// "ships HANDLE A1 A2 ... A8": one value for each ship, numbered as players see them.
+constexpr auto kShipsUsage = [] {
+  constexpr std::string_view kHead = "ships HANDLE";
+  static_assert(kShipCount >= 1 && kShipCount <= 9, "a ship's number is one digit in the usage");
+  std::array<char, kHead.size() + 3 * kShipCount + 1> text{};  // " A" and a digit a ship; a NUL
+  std::size_t at = kHead.copy(text.data(), kHead.size());
+  for (std::size_t ship = 1; ship <= kShipCount; ++ship) {
+    text[at++] = ' ';
+    text[at++] = 'A';
+    text[at++] = static_cast<char>('0' + ship);
+  }
+  return text;
+}();
+
 struct Syntax {
   const char* word;
   StepKind kind;
@@ -100,7 +141,7 @@ struct Syntax {
 constexpr Syntax kSyntax[] = {
     {"note", StepKind::kNote, "note \"TEXT\""},
     {"bot", StepKind::kBot, "bot HANDLE"},
-    {"ships", StepKind::kShips, "ships HANDLE A1 A2 A3 A4 A5 A6 A7 A8"},
+    {"ships", StepKind::kShips, kShipsUsage.data()},
     {"settings", StepKind::kSettings, "settings HANDLE"},
     {"connect", StepKind::kConnect, "connect HANDLE MAJOR.MINOR [nocallback]"},
     {"disconnect", StepKind::kDisconnect, "disconnect HANDLE"},
@@ -210,18 +251,8 @@ bool Reader::number(const Token& token, const char* what, std::uint32_t most, st
 
 bool Reader::name(std::size_t i, std::string& out) {
   const Token& token = args_[i];
-  bool ok = !token.quoted && !token.text.empty() && !(token.text[0] >= '0' && token.text[0] <= '9');
-  for (char c : token.text) {
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (!letter && !(c >= '0' && c <= '9') && c != '_' && c != '-') ok = false;
-  }
-  if (!ok) {
-    return fail("'" + token.text +
-                "' is not a player name (letters, digits, _ and -, not starting with a digit)");
-  }
-  if (token.text == kFreeWord) {
-    return fail("'" + token.text + "' is not a player name: it means a free ball");
-  }
+  const std::string fault = nameFault(token);
+  if (!fault.empty()) return fail("'" + token.text + "' is not a player name: " + fault);
   out = token.text;
   return true;
 }
@@ -237,9 +268,12 @@ bool Reader::version(std::size_t i) {
 }
 
 bool Reader::slot(std::size_t i) {
-  const std::string text = args_[i].text;
+  const std::string text = args_[i].marked ? kPlayerMark + quoteText(args_[i].text) : args_[i].text;
   SlotValue value;
-  if (args_[i].quoted || text.empty() || text[0] != kPlayerMark) {
+  if (args_[i].marked) {
+    value.kind = SlotHolds::kPlayer;
+    if (!name(i, value.player)) return false;
+  } else if (args_[i].quoted || text.empty() || text[0] != kPlayerMark) {
     if (!number(i, "slot", std::numeric_limits<std::uint32_t>::max(), value.number)) return false;
   } else {
     value.kind = SlotHolds::kPlayer;
@@ -258,6 +292,12 @@ bool Reader::slot(std::size_t i) {
 }
 
 bool Reader::readArguments() {
+  for (const Token& arg : args_) {
+    if (arg.marked && syntax_.kind != StepKind::kEvent) {
+      return fail("'&" + quoteText(arg.text) +
+                  "' names a player in an event's slot, and only there");
+    }
+  }
   bool ok = false;
   switch (syntax_.kind) {
     case StepKind::kBot:
@@ -267,7 +307,7 @@ bool Reader::readArguments() {
       ok = arity(1, 1) && handle();
       break;
     case StepKind::kShips:
-      if (!arity(9, 9) || !handle()) return false;
+      if (!arity(1 + kShipCount, 1 + kShipCount) || !handle()) return false;
       for (std::size_t ship = 0; ship < step_.ballCarryAllowed.size(); ++ship) {
         if (!number16(args_[ship + 1], "ballCarryAllowed", step_.ballCarryAllowed[ship]))
           return false;
@@ -325,7 +365,7 @@ bool Reader::readArguments() {
       ok = true;
       break;
     case StepKind::kEvent: {
-      if (!arity(2, 8) || !handle()) return false;
+      if (!arity(2, 2 + kEventSlotCount) || !handle()) return false;
       if (!number(1, "code", std::numeric_limits<std::uint32_t>::max(), step_.code)) return false;
       const std::size_t given = args_.size();
       for (std::size_t i = 2; i < given; ++i) {
@@ -351,8 +391,20 @@ ParsedLine Reader::read() {
 
 }  // namespace
 
+std::string writtenName(const std::string& name) {
+  const bool bare = !name.empty() && name != kFreeWord && !isDigit(name.front()) &&
+                    name.find_first_of(" #\"\\") == std::string::npos;
+  return bare ? name : quoteText(name);
+}
+
 std::string referenceName(SlotHolds kind, const std::string& player) {
-  if (kind == SlotHolds::kPlayer) return kPlayerMark + player;
+  if (kind == SlotHolds::kPlayer) {
+    std::string reference = kPlayerMark + writtenName(player);
+    for (const NamedRecord& named : kNamedRecords) {
+      if (reference == named.word) return kPlayerMark + quoteText(player);  // &"ball", a player
+    }
+    return reference;
+  }
   for (const NamedRecord& named : kNamedRecords) {
     if (named.kind == kind) return named.word;
   }
@@ -365,6 +417,7 @@ LanguageWords languageWords() {
   for (const char* keyword : kKeywords) words.keywords.emplace_back(keyword);
   for (const NamedRecord& named : kNamedRecords) words.references.emplace_back(named.word);
   words.references.emplace_back(1, kPlayerMark);
+  words.references.emplace_back(kQuotedPlayerMark);
   return words;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,8 +45,14 @@ struct SlotValue {
   std::string player;        // kPlayer: the player's name
 };
 
+// How the language writes `name`: bare when it reads back bare as that name, quoted otherwise
+// (empty, `free`, a leading digit, or a blank, '#', '"' or '\' inside), so a name shown in the
+// transcript or a message reads as a scenario would write it.
+std::string writtenName(const std::string& name);
+
 // How the language writes a reference that holds `kind`: "&players", "&ships", "&ball",
-// "&callback", or "&" and `player` for a player; "" for a kind that it cannot name.
+// "&callback", or "&" and `player` as writtenName writes it for a player (&Ann, &"Zoë Kim"); ""
+// for a kind that it cannot name.
 std::string referenceName(SlotHolds kind, const std::string& player = "");
 
 // One parsed line. Only the fields that its kind names are set.
@@ -75,7 +82,8 @@ ParsedLine parseLine(std::string_view line);
 
 // Every word of the language as the parser reads it (the host fuzz target's dictionary must hold
 // them all): the step words, the keywords inside steps, and the words that name a record in an
-// event's slot, "&" among them, which stands before a player's name.
+// event's slot, "&" among them, which stands before a player's name, and "&\"", which starts a
+// quoted one.
 struct LanguageWords {
   std::vector<std::string> steps;
   std::vector<std::string> keywords;

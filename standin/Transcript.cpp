@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "standin/Quoting.h"
+#include "standin/Scenario.h"
 
 namespace host {
 
@@ -55,6 +56,12 @@ Field labelField(std::string key, std::string word) {
 Field textField(std::string key, std::string bytes) {
   return Field{Field::Kind::kText, std::move(key), std::move(bytes), 0};
 }
+Field nameWordField(std::string key, std::string name) {
+  return Field{Field::Kind::kWord, std::move(key), std::move(name), 0, true};
+}
+Field nameLabelField(std::string key, std::string name) {
+  return Field{Field::Kind::kLabel, std::move(key), std::move(name), 0, true};
+}
 Field nullField(std::string key) {
   return Field{Field::Kind::kNull, std::move(key), "", 0};
 }
@@ -71,15 +78,16 @@ std::string formatText(const Entry& entry) {
   if (entry.bot) line += " " + std::to_string(*entry.bot);
   line += " " + entry.event;
   for (const Field& field : entry.fields) {
+    const std::string value = field.name ? writtenName(field.value) : field.value;
     switch (field.kind) {
       case Field::Kind::kNumber:
         line += " " + field.key + " " + std::to_string(field.number);
         break;
       case Field::Kind::kWord:
-        line += " " + field.key + " " + field.value;
+        line += " " + field.key + " " + value;
         break;
       case Field::Kind::kLabel:
-        line += " " + field.value;
+        line += " " + value;
         break;
       case Field::Kind::kText:
         line += " " + quoteText(field.value);

@@ -10,7 +10,8 @@
 // The stand-in host's transcript: one entry per event into the plug-in, per event out of it, and
 // per thing the host itself did, in the order they happened. Entries carry no times and no
 // addresses, so two runs of one scenario give identical transcripts. The plug-in's texts are shown
-// byte for byte, quoted, with every byte outside printable ASCII escaped.
+// byte for byte, quoted, as escapeText shows them: printable ASCII and well-formed UTF-8 as they
+// are, every other byte escaped.
 namespace host {
 
 enum class Direction { kIn, kOut, kHost, kNote };
@@ -24,12 +25,17 @@ struct Field {
   std::string key;
   std::string value;         // kWord, kLabel, kText (the raw bytes)
   std::uint64_t number = 0;  // kNumber
+  // A player's name (kWord, kLabel): the text form writes it as a scenario does (writtenName:
+  // "Zoë Kim" quoted, Ann bare), JSON as the name's own string.
+  bool name = false;
 };
 
 Field numberField(std::string key, std::uint64_t number);
 Field wordField(std::string key, std::string word);
 Field labelField(std::string key, std::string word);
 Field textField(std::string key, std::string bytes);
+Field nameWordField(std::string key, std::string name);
+Field nameLabelField(std::string key, std::string name);
 Field nullField(std::string key);
 // The bytes of a text that the plug-in references, or a null field for an empty reference.
 Field referencedText(std::string key, const char* text);
@@ -44,8 +50,10 @@ struct Entry {
 // "> 1 Connect version 6.6 callback yes", "< 1 Report \"...\"", "= move Alice ship 2"; a note
 // is "# " and its text field, escaped but not quoted.
 std::string formatText(const Entry& entry);
-// {"dir":"in","bot":1,"event":"Connect","version":"6.6","callback":"yes"}. Bytes from 0x80 are
-// written as \u0080 to \u00ff, so the line is plain ASCII whatever the plug-in sent.
+// {"dir":"in","bot":1,"event":"Connect","version":"6.6","callback":"yes"}. Well-formed UTF-8 is
+// written as it is (JSON's own encoding); each byte that escapeText escapes as \xHH is written as
+// \u00HH instead (\u0001, \u007f, and \u00e9 for a lone byte 0xE9), so the line is valid JSON
+// whatever the plug-in sent.
 std::string formatJson(const Entry& entry);
 
 // The system's words for a stream's failure just now: strerror(errno), or "the stream refused it"

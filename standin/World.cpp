@@ -134,7 +134,7 @@ Outcome World::applyShips(const Step& step) {
 
 Outcome World::join(const Step& step) {
   if (findPlayer(step.player) != nullptr) {
-    return bad("a player named " + step.player + " is already here");
+    return bad("a player named " + writtenName(step.player) + " is already here");
   }
   if (findPlayer(std::uintptr_t{step.ident}) != nullptr) {
     return bad("ident " + std::to_string(step.ident) + " is taken");
@@ -146,25 +146,25 @@ Outcome World::join(const Step& step) {
   list_.append(joining->record->address());
   players_.push_back(std::move(joining));
   transcript_.write(
-      done("join", {labelField("name", step.player), numberField("ident", step.ident),
+      done("join", {nameLabelField("name", step.player), numberField("ident", step.ident),
                     numberField("level", step.accessLevel), numberField("ship", step.ship)}));
   return Outcome{};
 }
 
 Outcome World::move(const Step& step) {
   Player* player = findPlayer(step.player);
-  if (player == nullptr) return bad("no player named " + step.player);
+  if (player == nullptr) return bad("no player named " + writtenName(step.player));
   player->record->setShip(static_cast<std::uint8_t>(step.ship - 1));
   transcript_.write(
-      done("move", {labelField("name", player->name), numberField("ship", step.ship)}));
+      done("move", {nameLabelField("name", player->name), numberField("ship", step.ship)}));
   return Outcome{};
 }
 
 Outcome World::part(const Step& step) {
   Player* player = findPlayer(step.player);
-  if (player == nullptr) return bad("no player named " + step.player);
+  if (player == nullptr) return bad("no player named " + writtenName(step.player));
   list_.remove(player->record->address());
-  transcript_.write(done("part", {labelField("name", player->name)}));
+  transcript_.write(done("part", {nameLabelField("name", player->name)}));
   for (auto it = players_.begin(); it != players_.end(); ++it) {
     if (it->get() == player) {
       players_.erase(it);
@@ -241,11 +241,11 @@ Outcome World::sendBall(const Step& step) {
     return sendTyped(*bot, kBallUpdate, {wordField("carrier", "free")}, Given{});
   }
   const Player* carrier = findPlayer(step.player);
-  if (carrier == nullptr) return bad("no player named " + step.player);
+  if (carrier == nullptr) return bad("no player named " + writtenName(step.player));
   bot->ball.setCarrier(carrier->record->ident());
   return sendTyped(
       *bot, kBallUpdate,
-      {numberField("carrier", carrier->record->ident()), labelField("name", carrier->name)},
+      {numberField("carrier", carrier->record->ident()), nameLabelField("name", carrier->name)},
       Given{});
 }
 
@@ -254,9 +254,10 @@ Outcome World::sendCommand(const Step& step) {
   const Bot* bot = eventBot(step.handle, refusal);
   if (bot == nullptr) return refusal;
   const Player* player = findPlayer(step.player);
-  if (player == nullptr) return bad("no player named " + step.player);
+  if (player == nullptr) return bad("no player named " + writtenName(step.player));
   const CommandRecord command(step.text);
-  return sendTyped(*bot, kCommand, {wordField("from", player->name), textField("word", step.text)},
+  return sendTyped(*bot, kCommand,
+                   {nameWordField("from", player->name), textField("word", step.text)},
                    {.numbers = {}, .player = player, .command = &command});
 }
 
@@ -276,7 +277,7 @@ Outcome World::sendRaw(const Step& step) {
     const Player* player = nullptr;
     if (slot.kind == SlotHolds::kPlayer) {
       player = findPlayer(slot.player);
-      if (player == nullptr) return bad("no player named " + slot.player);
+      if (player == nullptr) return bad("no player named " + writtenName(slot.player));
     }
     slots[i] = slotWord(slot.kind, slot.number, addresses(bot, player, nullptr));
     entry.fields.push_back(slot.kind == SlotHolds::kNumber
@@ -406,7 +407,7 @@ void World::takeOutgoing(std::size_t callback, const OutgoingEvent& event) {
     expected[kMessageToSlot] = to;
     entry.fields.push_back(numberField("to", to));
     if (const Player* player = findPlayer(to)) {
-      entry.fields.push_back(labelField("name", player->name));
+      entry.fields.push_back(nameLabelField("name", player->name));
     }
     entry.fields.push_back(referencedText("text", event.text));
   } else {
@@ -434,7 +435,8 @@ void World::deliver(std::uintptr_t ident, const char* text) {
   }
   if (const unsigned ship = setShipNumber(text)) {
     player->record->setShip(static_cast<std::uint8_t>(ship - 1));
-    transcript_.write(done("move", {labelField("name", player->name), numberField("ship", ship)}));
+    transcript_.write(
+        done("move", {nameLabelField("name", player->name), numberField("ship", ship)}));
   }
 }
 

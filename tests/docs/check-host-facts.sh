@@ -1,4 +1,5 @@
 #!/bin/sh
+# shellcheck source-path=SCRIPTDIR
 # The facts about the stand-in host that the documents repeat for their readers hold what the
 # program holds: the exit statuses that --help prints (each status's number and meaning), and the
 # longest scenario line, kMaxLineBytes in the header that the reader uses.
@@ -10,35 +11,25 @@
 # does.
 # usage: check-host-facts.sh HOST LINE-LIMIT-HEADER DOCUMENT...
 set -u
+# shellcheck source=../lib.sh
+. "$(dirname "$0")/../lib.sh"
 host=$1 header=$2
 shift 2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() {
-  echo "FAIL: $*"
-  failed=1
-}
+scratch_folder
+work=$scratch
 
 # The table as --help prints it: one "N meaning" a line.
-if ! "$host" --help >"$work/usage"; then
-  echo "FAIL: $host --help failed"
-  exit 1
-fi
+"$host" --help >"$work/usage" || fail_now "$host --help failed"
 awk '/^Exit status:/ { on = 1 } on { text = text (text == "" ? "" : " ") $0 }
   END { sub(/^Exit status: /, "", text); sub(/\.$/, "", text); gsub(/; /, "\n", text); print text }' \
   "$work/usage" >"$work/table"
 if ! grep -qE '^[0-9]+ ' "$work/table"; then
-  echo "FAIL: no exit statuses in the usage that --help prints:"
   cat "$work/usage"
-  exit 1
+  fail_now "no exit statuses in the usage that --help prints (above)"
 fi
 
 limit=$(sed -n 's/^inline constexpr std::size_t kMaxLineBytes = \([0-9][0-9]*\);$/\1/p' "$header")
-if [ -z "$limit" ]; then
-  echo "FAIL: $header holds no 'inline constexpr std::size_t kMaxLineBytes = N;'"
-  exit 1
-fi
+[ -n "$limit" ] || fail_now "$header holds no 'inline constexpr std::size_t kMaxLineBytes = N;'"
 
 for document in "$@"; do
   # The document's list of statuses: one "N text" a line, its lines joined.
@@ -85,5 +76,4 @@ for document in "$@"; do
     esac
   done <"$work/limits"
 done
-[ "$failed" -eq 0 ] && echo "ok: the exit statuses and the line limit of $* are the program's"
-exit "$failed"
+finish "the exit statuses and the line limit of $* are the program's"

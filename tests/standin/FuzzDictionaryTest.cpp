@@ -81,7 +81,10 @@ TEST(FuzzDictionary, TheParsersWordsAreTheOnesItReads) {
   EXPECT_EQ(host::parseLine("bots").error, "unknown step 'bots'");
   for (const std::string& reference : language.references) {
     SCOPED_TRACE(reference);
-    const std::string line = "event 1 99 " + (reference == "&" ? "&Ann" : reference);
+    std::string slot = reference;
+    if (reference == "&") slot += "Ann";                                 // &Ann
+    if (!reference.empty() && reference.back() == '"') slot += "Ann\"";  // &"Ann"
+    const std::string line = "event 1 99 " + slot;
     EXPECT_EQ(host::parseLine(line).error, "");
   }
 }

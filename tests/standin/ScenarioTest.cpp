@@ -36,7 +36,7 @@ std::string describe(const Step& step) {
           add("&callback");
           break;
         case SlotHolds::kPlayer:
-          add("&" + slot.player);
+          add("player[" + slot.player + "]");
           break;
         case SlotHolds::kUnused:
         case SlotHolds::kCommand:
@@ -75,16 +75,16 @@ std::string describe(const Step& step) {
       slots();
       return out;
     case StepKind::kJoin:
-      return "join " + step.player + " " + std::to_string(step.ident) + " " +
+      return "join [" + step.player + "] " + std::to_string(step.ident) + " " +
              std::to_string(step.accessLevel) + " " + std::to_string(step.ship);
     case StepKind::kPart:
-      return "part " + step.player;
+      return "part [" + step.player + "]";
     case StepKind::kMove:
-      return "move " + step.player + " " + std::to_string(step.ship);
+      return "move [" + step.player + "] " + std::to_string(step.ship);
     case StepKind::kBall:
-      return "ball " + handle + " " + (step.player.empty() ? "(free)" : step.player);
+      return "ball " + handle + " " + (step.player.empty() ? "(free)" : "[" + step.player + "]");
     case StepKind::kCommand:
-      return "command " + handle + " " + step.player + " [" + step.text + "]";
+      return "command " + handle + " [" + step.player + "] [" + step.text + "]";
     case StepKind::kEvent:
       add("event " + handle + " code " + std::to_string(step.code));
       slots();
@@ -101,6 +101,16 @@ struct Case {
   const char* line;
   const char* expected;  // the step described, or the error
 };
+
+// Each line is read without an error as the step described.
+void expectEachRead(std::span<const Case> cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const ParsedLine parsed = parseLine(c.line);
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(describe(parsed.step), c.expected);
+  }
+}
 
 TEST(ParseLine, ReadsEveryStep) {
   const Case cases[] = {
@@ -125,24 +135,24 @@ TEST(ParseLine, ReadsEveryStep) {
       {"enter 1 5 0xFFFFFFFF", "enter 1 5 4294967295"},
       {"leave 1", "leave 1"},
       {"playergone 1 0x10", "playergone 1 16"},
-      {"join Ann-1 ident 65534 level 4294967295 ship 8", "join Ann-1 65534 4294967295 8"},
-      {"join _b ident 0 level 0 ship 1", "join _b 0 0 1"},
-      {"move Ann ship 1", "move Ann 1"},
-      {"part Ann", "part Ann"},
+      {"join Ann-1 ident 65534 level 4294967295 ship 8", "join [Ann-1] 65534 4294967295 8"},
+      {"join _b ident 0 level 0 ship 1", "join [_b] 0 0 1"},
+      {"move Ann ship 1", "move [Ann] 1"},
+      {"part Ann", "part [Ann]"},
       {"ball 1 free", "ball 1 (free)"},
-      {"ball 1 Ann", "ball 1 Ann"},
-      {"ball 1 freeze", "ball 1 freeze"},
-      {"command 1 Ann about # asks", "command 1 Ann [about]"},
-      {"command 1 Ann \"\"", "command 1 Ann []"},
-      {"command 1 Ann \"#x y\"", "command 1 Ann [#x y]"},
-      {"command 1 Ann about#x", "command 1 Ann [about]"},
-      {"command 1 Ann \"a b\"#x", "command 1 Ann [a b]"},
+      {"ball 1 Ann", "ball 1 [Ann]"},
+      {"ball 1 freeze", "ball 1 [freeze]"},
+      {"command 1 Ann about # asks", "command 1 [Ann] [about]"},
+      {"command 1 Ann \"\"", "command 1 [Ann] []"},
+      {"command 1 Ann \"#x y\"", "command 1 [Ann] [#x y]"},
+      {"command 1 Ann about#x", "command 1 [Ann] [about]"},
+      {"command 1 Ann \"a b\"#x", "command 1 [Ann] [a b]"},
       {"bot 7#8", "bot 7"},
-      {"command 1 Ann \"q\\\"b\\\\s\"", "command 1 Ann [q\"b\\s]"},
-      {"command 1 Ann \"\\t\\n\\r\\x41\\xfF\"", "command 1 Ann [\t\n\rA\xff]"},
-      {"command 1 Ann a\"b", "command 1 Ann [a\"b]"},
+      {"command 1 Ann \"q\\\"b\\\\s\"", "command 1 [Ann] [q\"b\\s]"},
+      {"command 1 Ann \"\\t\\n\\r\\x41\\xfF\"", "command 1 [Ann] [\t\n\rA\xff]"},
+      {"command 1 Ann a\"b", "command 1 [Ann] [a\"b]"},
       {"event 0 4294967295", "event 0 code 4294967295"},
-      {"event 1 20 &Ann 0", "event 1 code 20 &Ann 0"},
+      {"event 1 20 &Ann 0", "event 1 code 20 player[Ann] 0"},
       {"event 1 19 1 &players &ships &ball &callback 6",
        "event 1 code 19 1 &players &ships &ball &callback 6"},
       // Each slot that the plug-in follows, holding the record that its code names or 0.
@@ -152,17 +162,41 @@ TEST(ParseLine, ReadsEveryStep) {
       {"event 1 4 &ships &ball", "event 1 code 4 &ships &ball"},
       {"event 1 4 0", "event 1 code 4 0"},
       {"event 1 20 0 0 &ships", "event 1 code 20 0 0 &ships"},
-      {"event 1 32 &ball &Ann", "event 1 code 32 &ball &Ann"},
+      {"event 1 32 &ball &Ann", "event 1 code 32 &ball player[Ann]"},
       {"event 1 32 0", "event 1 code 32 0"},
       {"unload", "unload"},
       {"reload", "reload"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    const ParsedLine parsed = parseLine(c.line);
-    EXPECT_EQ(parsed.error, "");
-    EXPECT_EQ(describe(parsed.step), c.expected);
-  }
+  expectEachRead(cases);
+}
+
+// A player's name in any letters, bare as one word or quoted with blanks and escapes, wherever a
+// step takes one; only the bare word free is a free ball.
+TEST(ParseLine, ReadsANameInAnyLettersBareOrQuoted) {
+  const Case cases[] = {
+      {"join Дмитрий ident 1 level 0 ship 1", "join [Дмитрий] 1 0 1"},
+      {"join 李 ident 2 level 0 ship 1", "join [李] 2 0 1"},
+      {"join Zoë ident 3 level 0 ship 1", "join [Zoë] 3 0 1"},
+      {"join \"Zoë Kim\" ident 7 level 0 ship 1", "join [Zoë Kim] 7 0 1"},
+      {"join A.b+c ident 1 level 0 ship 1", "join [A.b+c] 1 0 1"},
+      {"join \"7 of 9\" ident 1 level 0 ship 1", "join [7 of 9] 1 0 1"},
+      {"join \"free\" ident 1 level 0 ship 1", "join [free] 1 0 1"},
+      {"join \"say \\\"hi\\\" \\x41\" ident 1 level 0 ship 1", "join [say \"hi\" A] 1 0 1"},
+      {"join \"می\u200cخواهم\" ident 1 level 0 ship 1", "join [می\u200cخواهم] 1 0 1"},
+      {"part \"Zoë Kim\"", "part [Zoë Kim]"},
+      {"move \"Zoë Kim\" ship 2", "move [Zoë Kim] 2"},
+      {"ball 1 \"Zoë Kim\"", "ball 1 [Zoë Kim]"},
+      {"ball 1 \"free\"", "ball 1 [free]"},
+      {"ball 1 Дмитрий", "ball 1 [Дмитрий]"},
+      {"command 1 \"Zoë Kim\" привет", "command 1 [Zoë Kim] [привет]"},
+      {"command 1 李 \"你好 吗\"", "command 1 [李] [你好 吗]"},
+      {"event 1 20 &Дмитрий 0", "event 1 code 20 player[Дмитрий] 0"},
+      {"event 1 20 &\"Zoë Kim\" 0", "event 1 code 20 player[Zoë Kim] 0"},
+      {"event 1 19 &\"players\" &\"free\" &players",
+       "event 1 code 19 player[players] player[free] &players"},
+      {"note \"Дмитрий берёт мяч\"", "note [Дмитрий берёт мяч]"},
+  };
+  expectEachRead(cases);
 }
 
 // Each line is refused with its own message, and a line in error carries no step.
@@ -215,13 +249,6 @@ TEST(ParseLine, NamesWhatIsWrongWithALine) {
        "level 4294967296 is out of range 0 to 4294967295"},
       {"join Ann ident 1 level 0 ship 0", "ship 0 is out of range 1 to 8"},
       {"join Ann ident 1 level 0 ship 9", "ship 9 is out of range 1 to 8"},
-      {"join 9lives ident 1 level 0 ship 1",
-       "'9lives' is not a player name (letters, digits, _ and -, not starting with a digit)"},
-      {"join 7 ident 1 level 0 ship 1",
-       "'7' is not a player name (letters, digits, _ and -, not starting with a digit)"},
-      {"join A.b ident 1 level 0 ship 1",
-       "'A.b' is not a player name (letters, digits, _ and -, not starting with a digit)"},
-      {"join free ident 1 level 0 ship 1", "'free' is not a player name: it means a free ball"},
       {"move Ann 2", "usage: move NAME ship SHIP"},
       {"move Ann ship x", "expected a number for ship, got 'x'"},
       {"ball 1", "usage: ball HANDLE NAME|free"},
@@ -238,13 +265,96 @@ TEST(ParseLine, NamesWhatIsWrongWithALine) {
       {"command 1 Ann \"\\x00\"", "a text cannot hold a NUL byte"},
       {"event 1", "usage: event HANDLE CODE [SLOT ...]"},
       {"event 1 2 1 2 3 4 5 6 7", "usage: event HANDLE CODE [SLOT ...]"},
-      {"event 1 2 &",
-       "'' is not a player name (letters, digits, _ and -, not starting with a digit)"},
       {"event 1 2 x", "expected a number for slot, got 'x'"},
       {"unload now", "usage: unload"},
       {"note two words", "usage: note \"TEXT\""},
   };
   expectEachRefused(cases);
+}
+
+// A name is not empty, has no blank at either end, and holds no control character, no invisible
+// one and nothing that is not UTF-8; bare, it does not start with a digit and is not free.
+TEST(ParseLine, NamesWhatIsWrongWithAName) {
+  const Case cases[] = {
+      {"join 9lives ident 1 level 0 ship 1",
+       "'9lives' is not a player name: a bare name cannot start with a digit (quote it)"},
+      {"join 7 ident 1 level 0 ship 1",
+       "'7' is not a player name: a bare name cannot start with a digit (quote it)"},
+      {"join free ident 1 level 0 ship 1",
+       "'free' is not a player name: it means a free ball (quote it for a player so named)"},
+      {"command 1 free about",
+       "'free' is not a player name: it means a free ball (quote it for a player so named)"},
+      {"join \"\" ident 1 level 0 ship 1", "'' is not a player name: it is empty"},
+      {"event 1 2 &", "'' is not a player name: it is empty"},
+      {"event 1 2 &\"\"", "'' is not a player name: it is empty"},
+      {"join \" Ann\" ident 1 level 0 ship 1",
+       "' Ann' is not a player name: it starts or ends with a blank"},
+      {"part \"Ann \"", "'Ann ' is not a player name: it starts or ends with a blank"},
+      {"part \"Ann\\tB\"",
+       "'Ann\tB' is not a player name: it holds a control or invisible character, or bytes that "
+       "are not UTF-8"},
+      {"part Ann\x7f",
+       "'Ann\x7f' is not a player name: it holds a control or invisible character, or bytes that "
+       "are not UTF-8"},
+      {"part \"Ann\\xc2\\x85\"",  // U+0085, a C1 control
+       "'Ann\xc2\x85' is not a player name: it holds a control or invisible character, or bytes "
+       "that are not UTF-8"},
+      {"part \"Ann\xe2\x80\xae\"",  // U+202E, which shows the rest of a line reversed
+       "'Ann\xe2\x80\xae' is not a player name: it holds a control or invisible character, or "
+       "bytes that are not UTF-8"},
+      {"part Ann\xef\xbb\xbf",  // U+FEFF, a byte-order mark, invisible
+       "'Ann\xef\xbb\xbf' is not a player name: it holds a control or invisible character, or "
+       "bytes that are not UTF-8"},
+      {"part Ann\xe9",  // Latin-1, not UTF-8
+       "'Ann\xe9' is not a player name: it holds a control or invisible character, or bytes that "
+       "are not UTF-8"},
+      {"ball 1 \"\xd0\"",  // the first byte of a Cyrillic letter alone
+       "'\xd0' is not a player name: it holds a control or invisible character, or bytes that "
+       "are not UTF-8"},
+      {"command 1 Ann &\"x\"", "'&\"x\"' names a player in an event's slot, and only there"},
+      {"join &\"Ann\" ident 1 level 0 ship 1",
+       "'&\"Ann\"' names a player in an event's slot, and only there"},
+  };
+  expectEachRefused(cases);
+}
+
+// A name as the transcript and the messages show it (writtenName) is read back as that very name,
+// and a reference to a player (referenceName) as that player, never as a record of the host.
+TEST(WrittenName, ReadsBackAsTheSameName) {
+  struct Written {
+    const char* name;
+    const char* written;
+  };
+  // clang-format off
+  const Written cases[] = {
+      {"Ann",        "Ann"},
+      {"Дмитрий",    "Дмитрий"},
+      {"李",         "李"},
+      {"A.b-c",      "A.b-c"},
+      {"Zoë Kim",    "\"Zoë Kim\""},
+      {"free",       "\"free\""},
+      {"freeze",     "freeze"},
+      {"7up",        "\"7up\""},
+      {"a#b",        "\"a#b\""},
+      {"a\"b",       "\"a\\\"b\""},
+      {"a\\b",       "\"a\\\\b\""},
+      {"players",    "players"},
+      {"ball",       "ball"},
+  };
+  // clang-format on
+  for (const Written& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(writtenName(c.name), c.written);
+    const ParsedLine part = parseLine(std::string("part ") + writtenName(c.name));
+    EXPECT_EQ(part.error, "");
+    EXPECT_EQ(part.step.player, c.name);
+    const std::string reference = referenceName(SlotHolds::kPlayer, c.name);
+    const ParsedLine event = parseLine("event 1 19 " + reference);
+    ASSERT_EQ(event.error, "") << reference;
+    ASSERT_EQ(event.step.slots.size(), 1u);
+    EXPECT_EQ(event.step.slots[0].kind, SlotHolds::kPlayer) << reference;
+    EXPECT_EQ(event.step.slots[0].player, c.name) << reference;
+  }
 }
 
 // A slot that the plug-in follows as a reference of one kind, given a number or a record of another
@@ -261,6 +371,8 @@ TEST(ParseLine, RefusesAReferenceSlotHoldingAnythingButItsRecordOrZero) {
       {"event 1 20 5", "p0 of a Command (code 20) must be 0 or a player (&NAME), not '5'"},
       {"event 1 20 &players",
        "p0 of a Command (code 20) must be 0 or a player (&NAME), not '&players'"},
+      {"event 1 4 &\"Zoë Kim\"",
+       "p0 of a Settings (code 4) must be 0 or &ships, not '&\"Zoë Kim\"'"},
       {"event 1 20 &Ann &Ann",
        "p1 of a Command (code 20) must be 0 (a command record: the 'command' step sends one), not "
        "'&Ann'"},

@@ -8,14 +8,18 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "standin/Quoting.h"
 
 namespace host {
 namespace {
 
-// A text in the transcript shows every byte unambiguously; a message that echoes what it was given
-// (shownBytes) escapes the same unprintable bytes and leaves quotes and backslashes as they are.
+// A text in the transcript shows every byte unambiguously, and text in any language as it was
+// written; a message that echoes what it was given (shownBytes) escapes the same bytes and leaves
+// quotes and backslashes as they are. Control characters, invisible ones and what is not
+// well-formed UTF-8 are escaped byte by byte.
 TEST(QuoteText, ShowsEveryByteUnambiguously) {
   struct Case {
     std::string bytes;
@@ -31,6 +35,34 @@ TEST(QuoteText, ShowsEveryByteUnambiguously) {
     {"\x01\x1f\x7f",          R"("\x01\x1f\x7f")",       R"(\x01\x1f\x7f)"},
     {"\x80\xe9\xff",          R"("\x80\xe9\xff")",       R"(\x80\xe9\xff)"},
     {"\xef\xbb\xbf" "bot",    R"("\xef\xbb\xbfbot")",    R"(\xef\xbb\xbfbot)"},
+    // Letters of other scripts, 2 to 4 bytes each, as they are.
+    {"Zoë Дмитрий 李 🚀",      R"("Zoë Дмитрий 李 🚀")",   "Zoë Дмитрий 李 🚀"},
+    {"\"Дмитрий\"",           R"("\"Дмитрий\"")",        R"("Дмитрий")"},
+    {"\xc2\xa0|\xed\x9f\xbf|\xee\x80\x80|\xf4\x8f\xbf\xbf",  // U+00A0, U+D7FF, U+E000, U+10FFFF
+                              "\"\xc2\xa0|\xed\x9f\xbf|\xee\x80\x80|\xf4\x8f\xbf\xbf\"",
+                              "\xc2\xa0|\xed\x9f\xbf|\xee\x80\x80|\xf4\x8f\xbf\xbf"},
+    {"\xe2\x80\x8d",          "\"\xe2\x80\x8d\"",       "\xe2\x80\x8d"},  // U+200D: spelling
+    // C1 controls (U+0080, U+0085, U+009F): byte by byte.
+    {"\xc2\x80\xc2\x85\xc2\x9f", R"("\xc2\x80\xc2\x85\xc2\x9f")", R"(\xc2\x80\xc2\x85\xc2\x9f)"},
+    // Invisible characters: U+200B, U+200F, U+202E, U+2066, U+FEFF, U+E0041.
+    {"a\xe2\x80\x8b" "b\xe2\x80\x8f" "c\xe2\x80\xae" "d\xe2\x81\xa6",
+     R"("a\xe2\x80\x8bb\xe2\x80\x8fc\xe2\x80\xaed\xe2\x81\xa6")",
+     R"(a\xe2\x80\x8bb\xe2\x80\x8fc\xe2\x80\xaed\xe2\x81\xa6)"},
+    {"\xf3\xa0\x81\x81",     R"("\xf3\xa0\x81\x81")",    R"(\xf3\xa0\x81\x81)"},
+    // A continuation byte alone, a sequence cut short by a letter and by the end.
+    {"\x80Д\xd0",             R"("\x80Д\xd0")",            R"(\x80Д\xd0)"},
+    {"\xe6\x9d" "A\xf0\x9f\x9a",  R"("\xe6\x9dA\xf0\x9f\x9a")", R"(\xe6\x9dA\xf0\x9f\x9a)"},
+    // Overlong forms of '/' and of U+00A0, surrogates, above U+10FFFF, five-byte leads.
+    {"\xc0\xaf\xc1\xbf\xe0\x80\xaf\xe0\x82\xa0\xf0\x80\x80\xaf",
+     R"("\xc0\xaf\xc1\xbf\xe0\x80\xaf\xe0\x82\xa0\xf0\x80\x80\xaf")",
+     R"(\xc0\xaf\xc1\xbf\xe0\x80\xaf\xe0\x82\xa0\xf0\x80\x80\xaf)"},
+    {"\xed\xa0\x80\xed\xbf\xbf", R"("\xed\xa0\x80\xed\xbf\xbf")", R"(\xed\xa0\x80\xed\xbf\xbf)"},
+    {"\xf4\x90\x80\x80\xf5\x80\x80\x80\xf8\x88\x80\x80\x80",
+     R"("\xf4\x90\x80\x80\xf5\x80\x80\x80\xf8\x88\x80\x80\x80")",
+     R"(\xf4\x90\x80\x80\xf5\x80\x80\x80\xf8\x88\x80\x80\x80)"},
+    {"\xf8\x90\x80\x80\xfc\x80\x90\x80\x80\x80",  // what U+10000 would be in five or six bytes
+     R"("\xf8\x90\x80\x80\xfc\x80\x90\x80\x80\x80")",
+     R"(\xf8\x90\x80\x80\xfc\x80\x90\x80\x80\x80)"},
     {" ~",                    R"(" ~")",                 R"( ~)"},
     {std::string("a\0b", 3),  R"("a\x00b")",             R"(a\x00b)"},
     {"DLL plugin cannot connect.  This plugin is out of date.",
@@ -42,6 +74,64 @@ TEST(QuoteText, ShowsEveryByteUnambiguously) {
     SCOPED_TRACE(c.quoted);
     EXPECT_EQ(quoteText(c.bytes), c.quoted);
     EXPECT_EQ(shownBytes(c.bytes), c.shown);
+  }
+}
+
+// The UTF-8 encoding of `code`, by the standard's table (no check of what `code` is).
+std::string utf8(char32_t code) {
+  const auto byte = [](char32_t bits) { return static_cast<char>(bits); };
+  if (code < 0x80) return std::string(1, byte(code));
+  if (code < 0x800) return {byte(0xC0 | code >> 6), byte(0x80 | (code & 0x3F))};
+  if (code < 0x10000) {
+    return {byte(0xE0 | code >> 12), byte(0x80 | (code >> 6 & 0x3F)), byte(0x80 | (code & 0x3F))};
+  }
+  return {byte(0xF0 | code >> 18), byte(0x80 | (code >> 12 & 0x3F)),
+          byte(0x80 | (code >> 6 & 0x3F)), byte(0x80 | (code & 0x3F))};
+}
+
+// Over every code point: its encoding is taken whole or escaped whole, and the code points escaped
+// are exactly the controls, the invisible characters and the surrogates (whose encodings are not
+// well-formed), in ranges of first and last. A decoding slip (a mask, a bound, a length) shows as a
+// range here that is not in the list.
+TEST(PrintableLength, TakesEveryCharacterButControlsInvisiblesAndSurrogatesWhole) {
+  std::vector<std::pair<char32_t, char32_t>> escaped;
+  for (char32_t code = 0; code <= 0x10FFFF; ++code) {
+    const std::string bytes = utf8(code);
+    const std::size_t length = printableLength(bytes, 0);
+    if (length == bytes.size()) continue;
+    ASSERT_EQ(length, 0u) << "U+" << std::hex << static_cast<unsigned long>(code);
+    if (!escaped.empty() && escaped.back().second + 1 == code) {
+      escaped.back().second = code;
+    } else {
+      escaped.emplace_back(code, code);
+    }
+  }
+  const std::vector<std::pair<char32_t, char32_t>> expected = {
+      {0x0000, 0x001F}, {0x007F, 0x009F}, {0x00AD, 0x00AD},   {0x061C, 0x061C}, {0x180E, 0x180E},
+      {0x200B, 0x200B}, {0x200E, 0x200F}, {0x2028, 0x202E},   {0x2060, 0x206F}, {0xD800, 0xDFFF},
+      {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB}, {0xE0000, 0xE007F},
+  };
+  EXPECT_EQ(escaped, expected);
+}
+
+// A character is read within the text's own bytes: each text here is cut from a buffer whose next
+// byte would finish its last character, which is then escaped byte by byte.
+TEST(PrintableLength, ReadsNoByteAfterItsText) {
+  // clang-format off
+  const struct {
+    std::string_view buffer;
+    const char* shown;  // of all the buffer's bytes but the last
+  } cuts[] = {
+      {"A\xd0\x94",         R"(A\xd0)"},
+      {"A\xe6\x9d\x8e",     R"(A\xe6\x9d)"},
+      {"A\xf0\x9f\x9a\x80", R"(A\xf0\x9f\x9a)"},
+  };
+  // clang-format on
+  for (const auto& cut : cuts) {
+    SCOPED_TRACE(cut.shown);
+    const std::string_view text = cut.buffer.substr(0, cut.buffer.size() - 1);
+    EXPECT_EQ(printableLength(text, 1), 0u);
+    EXPECT_EQ(shownBytes(text), cut.shown);
   }
 }
 
@@ -86,6 +176,21 @@ TEST(FormatEntry, TextAndJsonCarryTheSameFields) {
        R"({"dir":"out","bot":2,"event":"Report","text":"null"})"},
       {Entry{Direction::kHost, std::nullopt, "unload", {}}, "= unload",
        R"({"dir":"host","event":"unload"})"},
+      // A name in the text form as a scenario writes it (quoted with a blank inside), in JSON as
+      // itself; UTF-8 as it is in both, a C1 control and a lone byte escaped byte by byte.
+      {Entry{Direction::kHost,
+             std::nullopt,
+             "join",
+             {nameLabelField("name", "Zoë Kim"), numberField("ident", 7)}},
+       "= join \"Zoë Kim\" ident 7", R"({"dir":"host","event":"join","name":"Zoë Kim","ident":7})"},
+      {Entry{Direction::kIn,
+             1,
+             "Command",
+             {nameWordField("from", "Дмитрий"), textField("word", "привет\xc2\x85\xd0")}},
+       "> 1 Command from Дмитрий \"привет\\xc2\\x85\\xd0\"",
+       R"({"dir":"in","bot":1,"event":"Command","from":"Дмитрий","word":"привет\u00c2\u0085\u00d0"})"},
+      {Entry{Direction::kNote, std::nullopt, "", {textField("text", "Дмитрий берёт мяч")}},
+       "# Дмитрий берёт мяч", R"({"dir":"note","text":"Дмитрий берёт мяч"})"},
       {Entry{Direction::kOut, 3, "Event", {numberField("p0", 18446744073709551615u)}},
        "< 3 Event p0 18446744073709551615",
        R"({"dir":"out","bot":3,"event":"Event","p0":18446744073709551615})"},

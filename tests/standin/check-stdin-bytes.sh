@@ -1,4 +1,5 @@
 #!/bin/sh
+# shellcheck source-path=SCRIPTDIR
 # A scenario read from standard input ('-') is the same bytes as the same file opened by name: the
 # host replays it alike, with the same transcript, messages and status. On Windows standard input
 # would otherwise be in text mode, which ends the input at a 0x1A byte and drops the CR of a CR LF
@@ -7,17 +8,12 @@
 #   long-line   a line of 4,096 bytes before its CR LF: refused both ways (the CR counts)
 # usage: check-stdin-bytes.sh PLUGIN HOST...
 set -u
+# shellcheck source=../lib.sh
+. "$(dirname "$0")/../lib.sh"
 plugin=$1
 shift
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-failed=0
-fail() {
-  echo "FAIL: $*"
-  failed=1
-}
+scratch_folder
+cd "$scratch" || fail_now "cannot enter $scratch"
 
 # Runs $scenario.scn by name and from standard input; both runs end alike, the name in standard
 # error aside ("stdin" for the second).
@@ -28,29 +24,30 @@ both_ways() {
   echo $? >stdin.status
   sed "s/^stdin:/$scenario.scn:/" stdin.err >stdin.named-err
   for what in out status; do
-    cmp -s "named.$what" "stdin.$what" || fail "$scenario: the $what differs:
+    cmp -s "named.$what" "stdin.$what" || fail "the $what differs:
 by name: $(cat "named.$what")
 from standard input: $(cat "stdin.$what")"
   done
-  cmp -s named.err stdin.named-err || fail "$scenario: standard error differs:
+  cmp -s named.err stdin.named-err || fail "standard error differs:
 by name: $(cat named.err)
 from standard input: $(cat stdin.err)"
 }
 
 scenario='sub-byte'
+fail_context=$scenario
 printf 'bot 1\r\nnote "before\032after"\r\nconnect 1 6.6\r\n' >"$scenario.scn"
 both_ways "$@"
-grep -qF 'before\x1aafter' named.out || fail "$scenario: the note is not whole: $(cat named.out)"
-grep -qF 'DLL plugin connected.' named.out || fail "$scenario: the line after the note was not replayed"
-[ "$(cat named.status)" = 0 ] || fail "$scenario: exit status $(cat named.status), expected 0"
+grep -qF 'before\x1aafter' named.out || fail "the note is not whole: $(cat named.out)"
+grep -qF 'DLL plugin connected.' named.out || fail "the line after the note was not replayed"
+expect_status "$(cat named.status)" 0
 
 scenario='long-line'
+fail_context=$scenario
 long=$(printf '%4089s' '' | tr ' ' x)
 printf 'bot 1\r\nnote "%s"\r\nconnect 1 6.6\r\n' "$long" >"$scenario.scn"
 both_ways "$@"
-[ "$(cat named.status)" = 2 ] || fail "$scenario: exit status $(cat named.status), expected 2"
+expect_status "$(cat named.status)" 2
 grep -qF "$scenario.scn:2: the line is longer than 4096 bytes" named.err ||
-  fail "$scenario: standard error should refuse line 2; it holds: $(cat named.err)"
+  fail "standard error should refuse line 2; it holds: $(cat named.err)"
 
-[ "$failed" -eq 0 ] && echo "ok: a scenario from standard input reads as the file by name"
-exit "$failed"
+finish "a scenario from standard input reads as the file by name"

@@ -18,6 +18,8 @@ alone            a console, standard input and output on it: the prompt is shown
                  ends only after Enter, which is typed once the prompt is seen, 2 s later
 alone-missing    the same for a scenario named in Cyrillic letters that does not exist: the
                  message shows the name as typed on the console (UTF-8 output), status 2
+alone-any-language  the same, replaying the golden game of players named in Cyrillic, Chinese
+                 and Latin letters with notes in Russian: the console shows them as written
 output-to-file   a console, standard output sent to a file: no prompt, no wait
 input-from-file  a console, standard input read from a file: no prompt, no wait
 no-console       no terminal at all, a pipe that never ends as standard input: no wait
@@ -28,6 +30,7 @@ if [ "${1-}" = --cases ]; then
 fi
 case=$1 host=$2 dll=$3 scenario=$4 expected=$5
 shift 5
+golden=$(cd "$(dirname "$0")/../golden" && pwd)
 fail_context=$case
 is_case "$cases" "$case" || fail_now "no such case"
 scratch_folder
@@ -79,6 +82,19 @@ case $case in
     drawn | grep -qF "$prompt" || fail "no prompt on the console after the message"
     [ -f status ] && expect_status "$(cat status)" 2
     rm -f status  # checked here: the end of the script wants 0
+    ;;
+  alone-any-language)
+    cp "$golden/names-in-any-language.scn" any.scn
+    command="./strellix-host.exe any.scn"
+    on_terminal "$@"
+    # Whole lines of the golden transcript that fit the console's width, as the console draws them.
+    for line in '= join Дмитрий ident 100 level 0 ship 1' '= join "Zoë Kim" ident 101 level 0 ship 4' \
+      '= join 李 ident 102 level 0 ship 2' '# Дмитрий берёт мяч в корабле 1 и переходит в корабль 3.' \
+      '> 1 Command from 李 "帮助 我"' '> 1 Event code 19 p0 &李 p1 &"free" p2 &players'; do
+      grep -qxF -- "$line" "$golden/names-in-any-language.out" || fail "'$line' is not in the golden"
+      drawn | grep -qF -- "$line" || fail "the console should show '$line'; it shows: $(drawn)"
+    done
+    drawn | grep -qF "$prompt" || fail "no prompt on the console after the transcript"
     ;;
   output-to-file | input-from-file)
     if [ "$case" = output-to-file ]; then
