@@ -120,13 +120,14 @@ std::string comparedWithBesideHost(const std::string& path, const Digest& digest
   }
   const Digest beside = fileDigest(besideHost);
   if (beside.hex.empty()) {
-    return "no plug-in beside this host to compare with (" + besideHost + ": " + beside.error + ")";
+    return "no plug-in beside this host to compare with (" + shownBytes(besideHost) + ": " +
+           beside.error + ")";
   }
   if (digest.hex.empty()) return "cannot be compared with the plug-in beside this host";
   same = beside.hex == digest.hex;
   return (same ? "the same bytes as the plug-in beside this host, "
                : "not the same bytes as the plug-in beside this host, ") +
-         besideHost;
+         shownBytes(besideHost);
 }
 
 // Writes the findings about the file itself; false when there is no file to load.
@@ -244,7 +245,7 @@ std::optional<std::string> withoutLf(std::string_view line, bool present) {
 
 CheckVerdict checkPlugin(const CheckRequest& request, std::ostream& out) {
   const std::string path = resolved(request);
-  out << "Checking " << path << "\n";
+  out << "Checking " << shownBytes(path) << "\n";
   bool sameAsBeside = false;
   if (!describeFile(request, path, out, sameAsBeside)) {
     return verdict(out, CheckVerdict::kCannotLoad,

@@ -12,9 +12,9 @@
 // built into the host (standin/ExampleGame.h) and compares the transcript with this version's,
 // unloads it, loads it again and plays once more. The report is a line per finding,
 // "  what:      finding"; its last line is the verdict, one sentence that says whether the bots
-// may be restarted and, if not, why. Paths are shown whole (UTF-8), the loader's words through
-// shownBytes, and lines of a transcript quoted and escaped, so no byte of the plug-in's reaches the
-// console raw.
+// may be restarted and, if not, why. Paths and the loader's words are shown through shownBytes
+// (UTF-8 as written, control bytes escaped), and lines of a transcript quoted and escaped, so no
+// control byte reaches the console raw.
 namespace host {
 
 struct CheckRequest {

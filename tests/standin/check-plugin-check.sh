@@ -20,6 +20,7 @@ cyrillic        a copy in a folder named in Cyrillic letters, given as the folde
 misbehaving     the test plug-in that answers otherwise: status 6, the first line that differs
 not-a-library   a text file under the name of the plug-in: status 3, with the words of the loader
 missing         no file there: status 3
+control-byte    a missing file whose name holds an ESC: status 3, the name shown with \x1b
 no-talk         a library without the entry point: status 3
 '
 if [ "${1-}" = --cases ]; then
@@ -96,6 +97,10 @@ case $case in
   missing)
     status=3 verdict="Do not restart the bots: there is no plug-in file to load there."
     printf 'Checking %s\n' "$(shown "$path")" >"$want_lines" ;;
+  control-byte)
+    target=$(printf 'plugins/\033[31m%s' "$file")
+    status=3 verdict="Do not restart the bots: there is no plug-in file to load there."
+    printf 'Checking %s\n' "$(shown "$work/plugins/\x1b[31m$file")" >"$want_lines" ;;
   no-talk)
     cp "$notalk" "$path"
     status=3
@@ -108,6 +113,7 @@ got=$?
 
 [ "$got" = "$status" ] || fail "exit status $got, expected $status"
 [ -s "$work/err" ] && fail "standard error should be empty; it holds: $(cat "$work/err")"
+grep -q "$(printf '\033')" "$work/out" && fail "the report holds a raw ESC byte"
 last=$(tail -n 1 "$work/out")
 [ "$last" = "$verdict" ] || fail "the last line should be the verdict:
   $verdict
