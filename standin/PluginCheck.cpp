@@ -40,7 +40,7 @@ std::FILE* openForReading(const std::string& name) {
   return _wfopen(toWide(name).c_str(), L"rb");
 }
 
-// The fixed file version of the version resource, as the Details tab shows it ("1.1.0.0"), read by
+// The fixed file version of the version resource, as the Details tab shows it ("1.2.0.0"), read by
 // version.dll; or why there is none.
 std::string versionResource(const std::string& path) {
   const std::wstring name = toWide(path);
