@@ -11,13 +11,13 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr std::uint32_t kBot = 9;
+constexpr std::uint32_t kAskingBot = 9;
 
 class AboutCommandTest : public PluginTest {
  protected:
   void SetUp() override {
     PluginTest::SetUp();
-    host.connect(kBot, versionWord(6, 6));
+    host.connect(kAskingBot, versionWord(6, 6));
     host.sent.clear();
   }
 };
@@ -50,8 +50,8 @@ TEST_F(AboutCommandTest, AnswersExactlyAboutFromLevelsZeroToTwelve) {
     host.sent.clear();
     const PlayerRecord player(40, c.level, 0);
     const CommandRecord command(c.word);
-    host.command(kBot, player, command);
-    EXPECT_EQ(described(), c.answered ? Lines{playerMessage(kBot, 40, kAboutText)} : Lines{});
+    host.command(kAskingBot, player, command);
+    EXPECT_EQ(described(), c.answered ? Lines{playerMessage(kAskingBot, 40, kAboutText)} : Lines{});
   }
 }
 
@@ -59,13 +59,14 @@ TEST_F(AboutCommandTest, EmptyReferencesGetNoAnswer) {
   const PlayerRecord player(40, 0, 0);
   const CommandRecord about("about");
   const WordlessCommand withoutWord;
-  host.send(kBot, kCommand, {0, refWord(about.address())});
-  host.send(kBot, kCommand, {refWord(player.address()), 0});
-  host.send(kBot, kCommand, {0, 0});
-  host.send(kBot, kCommand, {refWord(player.address()), refWord(withoutWord.address())});
+  host.send(kAskingBot, kCommand, {0, refWord(about.address())});
+  host.send(kAskingBot, kCommand, {refWord(player.address()), 0});
+  host.send(kAskingBot, kCommand, {0, 0});
+  host.send(kAskingBot, kCommand, {refWord(player.address()), refWord(withoutWord.address())});
   EXPECT_EQ(described(), Lines{});
-  host.command(kBot, player, about);
-  EXPECT_EQ(described(), Lines{playerMessage(kBot, 40, kAboutText)}) << "the bot still answers";
+  host.command(kAskingBot, player, about);
+  EXPECT_EQ(described(), Lines{playerMessage(kAskingBot, 40, kAboutText)})
+      << "the bot still answers";
 }
 
 TEST_F(AboutCommandTest, EveryAboutIsAnsweredToTheAskerAlone) {
@@ -74,12 +75,12 @@ TEST_F(AboutCommandTest, EveryAboutIsAnsweredToTheAskerAlone) {
   PlayerList players;
   players.append(other.address());
   players.append(asker.address());
-  host.connect(kBot, versionWord(6, 6), 1, &players);
+  host.connect(kAskingBot, versionWord(6, 6), 1, &players);
   host.sent.clear();
   const CommandRecord about("about");
-  host.command(kBot, asker, about);
-  host.command(kBot, asker, about);
-  const std::string answer = playerMessage(kBot, 0xFFFF, kAboutText);
+  host.command(kAskingBot, asker, about);
+  host.command(kAskingBot, asker, about);
+  const std::string answer = playerMessage(kAskingBot, 0xFFFF, kAboutText);
   EXPECT_EQ(described(), (Lines{answer, answer}));
   for (const SentEvent& e : host.sent) EXPECT_EQ(e.callback, 1) << "through the latest callback";
 }

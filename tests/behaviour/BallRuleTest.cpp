@@ -14,7 +14,7 @@ namespace {
 using Lines = std::vector<std::string>;
 using Allowed = std::array<std::uint16_t, kShipCount>;
 
-constexpr std::uint32_t kBot = 7;
+constexpr std::uint32_t kRuleBot = 7;
 constexpr std::uint16_t kCarrier = 0xFFFE;  // high bit set: a sign-extended p2 would show
 
 // A connected bot whose host keeps a player list and a ShipSettings block that ends at the edge of
@@ -23,8 +23,8 @@ class BallRuleTest : public PluginTest {
  protected:
   void SetUp() override {
     PluginTest::SetUp();
-    host.connect(kBot, versionWord(6, 6), 0, &players);
-    host.settings(kBot, ships.address());
+    host.connect(kRuleBot, versionWord(6, 6), 0, &players);
+    host.settings(kRuleBot, ships.address());
     host.sent.clear();
   }
 
@@ -42,11 +42,11 @@ class BallRuleTest : public PluginTest {
   Lines update(std::uint16_t carrier) {
     host.sent.clear();
     ball.setCarrier(carrier);
-    host.ball(kBot, ball);
+    host.ball(kRuleBot, ball);
     return described();
   }
   static std::string order(std::uint16_t ident, int shipNumber) {
-    return playerMessage(kBot, ident, "*setship " + std::to_string(shipNumber));
+    return playerMessage(kRuleBot, ident, "*setship " + std::to_string(shipNumber));
   }
 
   GuardedShipSettings ships;
@@ -120,7 +120,7 @@ TEST_F(BallRuleTest, EveryUpdateOrdersTheCarrierAgain) {
   allow({0, 0, 1, 0, 0, 0, 0, 0});
   addPlayer(kCarrier, 6);
   ball.setCarrier(kCarrier);
-  for (int i = 0; i < 3; ++i) host.ball(kBot, ball);
+  for (int i = 0; i < 3; ++i) host.ball(kRuleBot, ball);
   EXPECT_EQ(described(), Lines(3, order(kCarrier, 3)));
 }
 
@@ -163,7 +163,7 @@ TEST_F(BallRuleTest, ChangesTheHostMakesShowAtTheNextUpdate) {
 
   ShipSettings other;  // a Settings event hands over another block
   other.setBallCarryAllowed(7, 1);
-  host.settings(kBot, other);
+  host.settings(kRuleBot, other);
   EXPECT_EQ(update(kCarrier), Lines{order(kCarrier, 8)});
 
   ASSERT_TRUE(players.remove(carrier.address()));  // the player leaves the list
@@ -198,7 +198,7 @@ TEST_F(BallRuleTest, NothingIsSentWithoutSettingsOrPlayers) {
 TEST_F(BallRuleTest, UpdateWithoutABallSendsNothing) {
   allow({1, 0, 0, 0, 0, 0, 0, 0});
   addPlayer(0, 3);  // ident 0: what a plug-in reading carrier 0 from nowhere might find
-  host.send(kBot, kBallUpdate, {0});
+  host.send(kRuleBot, kBallUpdate, {0});
   EXPECT_EQ(described(), Lines{});
   EXPECT_EQ(update(0), Lines{order(0, 1)}) << "the next real update is handled";
 }
