@@ -7,7 +7,8 @@
 # WORKING_DIRECTORY; PROPERTIES, more properties of every test (NAME VALUE...); OUTPUT, the file
 # of add_test calls, kept between runs; SETTINGS, the file that sets these (a change rewrites it).
 if(NOT EXISTS "${OUTPUT}" OR "${PROGRAM}" IS_NEWER_THAN "${OUTPUT}"
-    OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${OUTPUT}" OR "${SETTINGS}" IS_NEWER_THAN "${OUTPUT}")
+    OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${OUTPUT}"
+    OR "${SETTINGS}" IS_NEWER_THAN "${OUTPUT}")
   execute_process(COMMAND ${EMULATOR} "${PROGRAM}" --gtest_list_tests
     WORKING_DIRECTORY "${WORKING_DIRECTORY}" TIMEOUT 120
     OUTPUT_VARIABLE listing ERROR_VARIABLE listing_error RESULT_VARIABLE listing_status)
@@ -25,9 +26,10 @@ if(NOT EXISTS "${OUTPUT}" OR "${PROGRAM}" IS_NEWER_THAN "${OUTPUT}"
     if(line MATCHES "^([A-Za-z0-9_/]+)\\.( .*)?$")
       set(suite ${CMAKE_MATCH_1})
       list(APPEND suites ${suite})
+      set(name "[==[${suite}.*]==]")
       string(APPEND tests
-        "add_test([==[${suite}.*]==] ${EMULATOR} [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
-        "set_tests_properties([==[${suite}.*]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]")
+        "add_test(${name} ${EMULATOR} [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
+        "set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]")
       foreach(property IN LISTS PROPERTIES)
         string(APPEND tests " [==[${property}]==]")
       endforeach()
