@@ -159,7 +159,9 @@ int replayScenario(Options& options, const std::string& startedAs) {
   ReplayEnd end;
   {
     World world(library, options.plugin, transcript);
-    const std::string name = options.scenario == "-" ? "stdin" : options.scenario;
+    // The scenario's name as its messages show it ("NAME:LINE: ...", "cannot read NAME"), escaped
+    // like every other word of the command line that the host echoes.
+    const std::string name = options.scenario == "-" ? "stdin" : shownBytes(options.scenario);
     end = replay(file ? file.get() : stdin, name, world, transcript);
   }
   return replayed(end, library, options.plugin, transcript);

@@ -51,9 +51,10 @@ struct ReplayEnd {
   std::string message;
 };
 
-// `name` is the scenario's name in messages. A UTF-8 byte-order mark before the first line (as
-// Notepad writes one) is no part of that line; a UTF-16 one refuses the file at line 1. A write of
-// the transcript that fails stops the replay after the step that made it.
+// `name` is the scenario's name as messages show it (the caller escapes it). A UTF-8 byte-order
+// mark before the first line (as Notepad writes one) is no part of that line; a UTF-16 one refuses
+// the file at line 1. A write of the transcript that fails stops the replay after the step that
+// made it.
 ReplayEnd replay(LineReader& input, const std::string& name, World& world,
                  const TranscriptWriter& transcript);
 ReplayEnd replay(std::FILE* input, const std::string& name, World& world,

@@ -21,6 +21,7 @@ closed-pipe       the transcript written to a pipe that nobody reads: status 4, 
 usage-full-disk   --help and --version written to /dev/full: status 4
 read-error        /proc/self/mem as the scenario (its reads fail with EIO): status 2
 long-line         a line of 4096 bytes is read, one of 4097 refused as NAME:LINE: status 2
+name-control-byte a scenario whose file name holds ESC: NAME:LINE: shows it escaped, status 2
 reload-removed    the plug-in file removed during the run, then reload: status 3
 reload-no-talk    the plug-in file replaced by a library without talk, then reload: status 3
 out-of-memory     a scenario that outgrows the address space given (ulimit -v): status 5
@@ -107,6 +108,13 @@ case $case in
     expect_run "$run" 2 "$(text_file '> 1 Connect version 6.6 callback yes
 < 1 Report "DLL plugin connected."')" \
       "$(text_file "long.scn:4: the line is longer than 4096 bytes")"
+    ;;
+  name-control-byte)
+    # A name that no row can give (a row's scenario is named after the row): the message that
+    # names the line echoes the file's name with its control byte escaped, never raw.
+    printf 'bot 1\nbogus 1\n' >"$scratch/$(printf 'bad\033line.scn')"
+    (cd "$scratch" && run_to "$run" "$@" --plugin "$plugin" "$(printf 'bad\033line.scn')")
+    expect_run "$run" 2 /dev/null "$(text_file "bad\x1bline.scn:2: unknown step 'bogus'")"
     ;;
   reload-removed | reload-no-talk)
     # The host loads its own copy, reads the scenario from a pipe, and the copy is taken away once
