@@ -12,6 +12,7 @@
 
 #include "hostkit/PluginLibrary.h"
 #include "standin/ExampleGame.h"
+#include "standin/Files.h"
 #include "standin/Quoting.h"
 #include "standin/Replay.h"
 #include "standin/Sha256.h"
@@ -26,20 +27,10 @@
 
 namespace host {
 
-// ---- What differs by system: names, file opening, the version resource ------------------------
+// ---- What differs by system: the version resource ----------------------------------------------
 namespace {
 
 #if defined(_WIN32)
-std::filesystem::path systemPath(const std::string& name) {
-  return toWide(name);
-}
-std::string utf8Name(const std::filesystem::path& path) {
-  return toUtf8(path.wstring());
-}
-std::FILE* openForReading(const std::string& name) {
-  return _wfopen(toWide(name).c_str(), L"rb");
-}
-
 // The fixed file version of the version resource, as the Details tab shows it ("1.2.0.0"), read by
 // version.dll; or why there is none.
 std::string versionResource(const std::string& path) {
@@ -63,15 +54,6 @@ std::string versionResource(const std::string& path) {
          std::to_string(LOWORD(info.dwFileVersionLS));
 }
 #else
-std::filesystem::path systemPath(const std::string& name) {
-  return name;
-}
-std::string utf8Name(const std::filesystem::path& path) {
-  return path.string();
-}
-std::FILE* openForReading(const std::string& name) {
-  return std::fopen(name.c_str(), "rb");
-}
 std::string versionResource(const std::string&) {
   return "none: a library carries no version resource on this system";
 }
@@ -81,10 +63,6 @@ std::string versionResource(const std::string&) {
 
 // ---- The file: where it is, how large, its version and its bytes ------------------------------
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 void finding(std::ostream& out, const std::string& what, const std::string& found) {
   out << "  " << what << ":" << std::string(what.size() < 10 ? 10 - what.size() : 1, ' ') << found
@@ -103,7 +81,7 @@ std::string resolved(const CheckRequest& request) {
 
 Digest fileDigest(const std::string& path) {
   errno = 0;
-  const std::unique_ptr<std::FILE, FileCloser> file(openForReading(path));
+  const OwnedFile file = openForReading(path);
   if (!file) return Digest{"", std::strerror(errno)};
   return sha256(file.get());
 }

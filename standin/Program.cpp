@@ -17,7 +17,7 @@
 #endif
 
 #include "hostkit/PluginLibrary.h"
-#include "hostkit/WideText.h"
+#include "standin/Files.h"
 #include "standin/PluginCheck.h"
 #include "standin/Quoting.h"
 #include "standin/Replay.h"
@@ -70,34 +70,15 @@ int shown() {
   return kLostTranscript;
 }
 
-// The scenario file, closed at the end; standard input is left open.
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using ScenarioFile = std::unique_ptr<std::FILE, FileCloser>;
-
-// A UTF-8 name as the system's file functions take it: UTF-16 on Windows, the bytes elsewhere.
-// Standard input is read as bytes too (binary mode on Windows), so that a scenario read from '-'
-// is the same bytes as the file opened by name: text mode would end it at a 0x1A byte and drop the
-// CR of each CR LF.
+// Standard input is read as bytes (binary mode on Windows), so that a scenario read from '-' is the
+// same bytes as the file opened by name: text mode would end it at a 0x1A byte and drop the CR of
+// each CR LF.
 #if defined(_WIN32)
 void readStandardInputAsBytes() {
   _setmode(_fileno(stdin), _O_BINARY);
 }
-std::FILE* openForReading(const std::string& name) {
-  return _wfopen(toWide(name).c_str(), L"rb");
-}
-std::filesystem::path systemPath(const std::string& name) {
-  return toWide(name);
-}
 #else
 void readStandardInputAsBytes() {}
-std::FILE* openForReading(const std::string& name) {
-  return std::fopen(name.c_str(), "rb");
-}
-std::filesystem::path systemPath(const std::string& name) {
-  return name;
-}
 #endif
 
 int replayed(const ReplayEnd& end, const PluginLibrary& library, const std::string& plugin,
@@ -126,7 +107,7 @@ int replayed(const ReplayEnd& end, const PluginLibrary& library, const std::stri
 
 // Opens the scenario named in `options` into `file` (left empty for standard input); false after
 // saying why it cannot be opened, the name shown with its control bytes escaped.
-bool openScenario(const Options& options, ScenarioFile& file) {
+bool openScenario(const Options& options, OwnedFile& file) {
   if (options.scenario == "-") return true;
   // A folder opens as a stream on some systems and then reads as empty: refused here.
   std::error_code ignored;
@@ -135,7 +116,7 @@ bool openScenario(const Options& options, ScenarioFile& file) {
               << ": it is a folder\n";
     return false;
   }
-  file.reset(openForReading(options.scenario));
+  file = openForReading(options.scenario);
   if (!file) {
     const int why = errno;  // before shownBytes, which may allocate
     std::cerr << "strellix-host: cannot open " << shownBytes(options.scenario) << ": "
@@ -148,7 +129,7 @@ bool openScenario(const Options& options, ScenarioFile& file) {
 // The replay that `options` ask for, once the command line is known to be right.
 int replayScenario(Options& options, const std::string& startedAs) {
   if (options.plugin.empty()) options.plugin = besideProgram(startedAs, STRELLIX_PLUGIN_FILE);
-  ScenarioFile file;
+  OwnedFile file;  // empty for standard input, which is left open
   if (!openScenario(options, file)) return kBadScenario;
   PluginLibrary library;
   if (!library.load(options.plugin)) {
