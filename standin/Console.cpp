@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <string_view>
+
+#include "standin/Quoting.h"
 #endif
 
 namespace host {
@@ -41,7 +43,8 @@ std::size_t wholeSequences(std::string_view bytes) {
   for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
     const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
     if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    // A byte that starts no sequence (ASCII, 11111xxx) stands alone.
+    const std::size_t length = std::max<std::size_t>(utf8SequenceLength(byte), 1);
     return length > back ? bytes.size() - back : bytes.size();
   }
   return bytes.size();

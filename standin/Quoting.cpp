@@ -6,14 +6,6 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-// The length that a UTF-8 lead byte announces: 110xxxxx 2, 1110xxxx 3, 11110xxx 4; 0 for a
-// continuation byte (10xxxxxx) and for 11111xxx, which start no sequence.
-std::size_t sequenceLength(unsigned lead) {
-  if (lead < 0xC0 || lead >= 0xF8) return 0;
-  if (lead >= 0xF0) return 4;
-  return lead >= 0xE0 ? 3 : 2;
-}
-
 // Characters that draw nothing but hide or reorder the text around them: a name could pass for
 // another with one inside, and a byte-order mark inside a line would look like nothing at all.
 // The zero-width non-joiner and joiner (U+200C, U+200D) are not among them: Persian and Indic
@@ -79,6 +71,12 @@ std::string escaped(std::string_view bytes, std::string_view hexPrefix, bool esc
 
 }  // namespace
 
+std::size_t utf8SequenceLength(unsigned char lead) {
+  if (lead < 0xC0 || lead >= 0xF8) return 0;
+  if (lead >= 0xF0) return 4;
+  return lead >= 0xE0 ? 3 : 2;
+}
+
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -88,9 +86,9 @@ int hexDigit(char c) {
 
 std::size_t printableLength(std::string_view bytes, std::size_t at) {
   const auto byte = [bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  const unsigned lead = byte(at);
+  const unsigned char lead = byte(at);
   if (lead < 0x80) return lead >= 0x20 && lead != 0x7F ? 1 : 0;
-  const std::size_t length = sequenceLength(lead);
+  const std::size_t length = utf8SequenceLength(lead);
   if (length == 0 || length > bytes.size() - at) return 0;
   char32_t code = lead & (0x7Fu >> length);
   for (std::size_t i = 1; i < length; ++i) {

@@ -19,6 +19,10 @@ inline constexpr char kNoNulInText[] = "a text cannot hold a NUL byte";
 // The value of a hex digit (0-9, a-f, A-F), or -1 for any other byte.
 int hexDigit(char c);
 
+// The length of the UTF-8 sequence that `lead` starts: 2 for 110xxxxx, 3 for 1110xxxx, 4 for
+// 11110xxx; 0 for a byte that starts none (ASCII, a continuation byte 10xxxxxx, 11111xxx).
+std::size_t utf8SequenceLength(unsigned char lead);
+
 // The bytes of the character that starts at bytes[at] when it can be shown as written: 1 for
 // printable ASCII (0x20 to 0x7E), 2 to 4 for a well-formed UTF-8 sequence of a visible character
 // from U+00A0 up. 0 for a control character (below 0x20, 0x7F, U+0080 to U+009F), for an
