@@ -111,7 +111,7 @@ cd "$work" || exit 1
 "$@" "$work/host/$(basename "$host")" --check ${target:+"$target"} >"$work/out" 2>"$work/err"
 got=$?
 
-[ "$got" = "$status" ] || fail "exit status $got, expected $status"
+expect_status "$got" "$status"
 [ -s "$work/err" ] && fail "standard error should be empty; it holds: $(cat "$work/err")"
 grep -q "$(printf '\033')" "$work/out" && fail "the report holds a raw ESC byte"
 last=$(tail -n 1 "$work/out")
