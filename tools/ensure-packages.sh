@@ -9,21 +9,19 @@
 #        ensure-packages.sh --update-lists GROUP...
 #          as root, when a package of the groups is missing: adds the architectures that they need
 #          and refreshes the package lists once, for every later call of the run
-#        ensure-packages.sh --list GROUP...
-#          prints the packages of the groups, one a line
 set -euo pipefail
 here=$(dirname "$0")
 table=$here/packages.txt
 
 mode=install
 case "${1:-}" in
-  --lists-updated | --update-lists | --list)
+  --lists-updated | --update-lists)
     mode=${1#--}
     shift
     ;;
 esac
 if [[ $# -eq 0 ]]; then
-  echo "usage: ensure-packages.sh [--lists-updated | --update-lists | --list] GROUP..." >&2
+  echo "usage: ensure-packages.sh [--lists-updated | --update-lists] GROUP..." >&2
   exit 2
 fi
 
@@ -42,10 +40,6 @@ for group in "$@"; do
   names=$(group_packages "$group") || exit 2
   mapfile -t -O "${#wanted[@]}" wanted <<<"$names"
 done
-if [[ $mode == list ]]; then
-  printf '%s\n' "${wanted[@]}"
-  exit 0
-fi
 
 # The wanted packages that are not installed, from one dpkg-query of everything installed (one
 # call per package took seconds on a busy machine). A name without an architecture is this
